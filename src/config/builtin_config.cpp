@@ -1,0 +1,65 @@
+#include "config/builtin_config.hpp"
+
+#include <glib.h>
+
+#include <stdexcept>
+
+#include "config/build_values.hpp"
+#include "config/identity.hpp"
+
+namespace kiv::config {
+namespace {
+
+// The development address, parsed so that a damaged text stops the build of
+// the context; its text form keeps the trailing "/".
+std::string parse_development_url(const std::string& text) {
+  GError* error = nullptr;
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, &error);
+  if (!uri) {
+    std::string message = "invalid development address \"" + text + "\": " + error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  gchar* normal = g_uri_to_string(uri);
+  std::string out(normal);
+  g_free(normal);
+  g_uri_unref(uri);
+  return out;
+}
+
+}  // namespace
+
+WindowSpec main_window_spec() {
+  WindowSpec w;
+  w.label = "main";
+  w.url = WindowUrl{WindowUrl::Kind::App, "index.html"};
+  w.title = std::string(kProductText) + " " + kVersionText;
+  w.width = 1280;
+  w.height = 800;
+  w.minWidth = 800;
+  w.minHeight = 500;
+  return w;
+}
+
+BuiltinConfig make_builtin_config(const BuiltinTexts& texts) {
+  BuiltinConfig c;
+  c.productName = kProductName;
+  c.versionText = texts.versionText;
+  c.identifier = kIdentifier;
+
+  c.application.windows.push_back(main_window_spec());
+
+  c.build.developmentUrl = parse_development_url(texts.developmentUrl);
+  c.build.frontendLocation = "../build";
+
+  c.packaging.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                       "icons/icon.png",  "icons/icon.icns",   "icons/icon.ico"};
+
+  nlohmann::json updater = nlohmann::json::object();
+  updater["endpoints"] = nlohmann::json::array({build_values::kUpdateEndpoint});
+  updater["pubkey"] = build_values::kUpdatePubkey;
+  c.plugins.emplace("updater", std::move(updater));
+  return c;
+}
+
+}  // namespace kiv::config

@@ -1,0 +1,36 @@
+#include "lib/run.hpp"
+
+#include "config/app_context.hpp"
+#include "lib/context_thread.hpp"
+#include "lib/run_events.hpp"
+#include "lib/setup.hpp"
+#include "platform/fatal.hpp"
+#include "platform/shell.hpp"
+
+namespace kiv::lib {
+
+void run(int argc, char** argv) {
+  using platform::Plugin;
+  platform::ShellBuilder builder;
+  builder.plugin(Plugin::DeepLink)
+      .plugin(Plugin::FileSystem)
+      .plugin(Plugin::Dialog)
+      .plugin(Plugin::Opener)
+      .setup(setup_app);
+
+  const config::AssetTable& assets = config::kPageAssets;
+  config::AppContext context = build_context_on_thread([&assets] {
+    return config::build_app_context(assets);
+  });
+
+  auto built = builder.build(std::move(context), &argc, &argv);
+  if (auto* failure = std::get_if<platform::BuildError>(&built)) {
+    if (failure->kind == platform::BuildError::Kind::Gtk) {
+      platform::fatal_exit("Failed to initialize gtk backend!: " + failure->message);
+    }
+    platform::fatal_exit("error while building the application: " + failure->message);
+  }
+  std::get<std::unique_ptr<platform::Shell>>(built)->run(handle_run_event);
+}
+
+}  // namespace kiv::lib

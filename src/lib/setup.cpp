@@ -1,0 +1,42 @@
+#include "lib/setup.hpp"
+
+#include <memory>
+
+#include "lib/managed_state.hpp"
+#include "lib/startup_file.hpp"
+#include "platform/fatal.hpp"
+
+namespace kiv::lib {
+namespace {
+
+void queue_startup_file(platform::AppHandle& app) {
+  const platform::DeepLinkService* deepLink = app.deep_link();
+  if (!deepLink) platform::fatal_exit("the deep-link service is not registered");
+  auto urls = deepLink->current();
+  if (!urls || !urls.value()) return;
+  if (auto path = first_startup_file(*urls.value())) {
+    app.state().get<PendingFile>()->insert("main", std::move(*path));
+  }
+}
+
+}  // namespace
+
+Status setup_app(platform::AppHandle& app) {
+  using platform::Plugin;
+  for (Plugin plugin : {Plugin::WindowState, Plugin::Updater, Plugin::Process}) {
+    if (Status s = app.register_plugin(plugin); !s) return s;
+  }
+
+  app.state().manage(std::make_shared<PendingUpdate>());
+  app.state().manage(std::make_shared<PendingFile>());
+  app.state().manage(std::make_shared<LastFocused>());
+  app.state().manage(std::make_shared<WindowFiles>());
+
+  queue_startup_file(app);
+
+  // Then: the start-up update check in the background, and the application
+  // menu with its handler.
+  return Status::ok();
+}
+
+}  // namespace kiv::lib

@@ -1,0 +1,23 @@
+#pragma once
+// The "kiv" scheme: serves the page's files from the asset table, never
+// from disk.
+
+#include <webkit2/webkit2.h>
+
+#include "config/asset_table.hpp"
+
+namespace kiv::platform {
+
+inline constexpr const char* kAppScheme = "kiv";
+inline constexpr const char* kAppHost = "localhost";
+inline constexpr const char* kAppOrigin = "kiv://localhost";
+
+// Registers the scheme on `context`, secure and CORS-enabled (module
+// scripts, Web Crypto and the clipboard need a secure origin). `assets`
+// must outlive the context.
+void register_asset_scheme(WebKitWebContext* context, const config::AssetProvider& assets);
+
+// The address of one of the program's own pages: "index.html" and "/" alike.
+std::string app_url(std::string_view page);
+
+}  // namespace kiv::platform

@@ -1,0 +1,48 @@
+#pragma once
+// The window-state file: one JSON object keyed by window label, each value
+// the geometry and flags of that window as last seen.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiv::platform {
+
+struct WindowStateRecord {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t prev_x = 0;
+  std::int32_t prev_y = 0;
+  bool maximized = false;
+  bool visible = true;
+  bool decorated = true;
+  bool fullscreen = false;
+
+  bool operator==(const WindowStateRecord&) const = default;
+};
+
+using WindowStateRecords = std::map<std::string, WindowStateRecord>;
+
+// Missing or malformed text gives no records at all.
+WindowStateRecords parse_window_state(std::string_view text);
+std::string serialize_window_state(const WindowStateRecords& records);
+
+struct ScreenRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Whether a recorded window would show on some monitor: a window restored
+// off every screen could not be reached by the user.
+bool shows_on_some_monitor(const WindowStateRecord& record, const std::vector<ScreenRect>& monitors);
+
+// Whether a record may be applied to a new window at all.
+bool restorable(const WindowStateRecord& record, const std::vector<ScreenRect>& monitors);
+
+}  // namespace kiv::platform

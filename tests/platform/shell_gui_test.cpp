@@ -1,0 +1,103 @@
+// The shell on a real display: these run under the test X server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "config/app_context.hpp"
+#include "platform/shell.hpp"
+
+namespace kiv::config {
+extern const AssetTable kFixtureAssets;
+}
+
+namespace kiv::platform {
+namespace {
+
+// Builds a shell over the fixture page and runs it; never returns.
+[[noreturn]] void run_fixture_shell(std::function<Status(AppHandle&)> setup) {
+  static char name[] = "kiv_shell_it";
+  static char* args[] = {name, nullptr};
+  int argc = 1;
+  char** argv = args;
+  auto built = ShellBuilder()
+                   .plugin(Plugin::DeepLink)
+                   .setup(std::move(setup))
+                   .build(config::build_app_context(config::kFixtureAssets), &argc, &argv);
+  if (auto* error = std::get_if<BuildError>(&built)) {
+    std::fprintf(stderr, "build failed: %s\n", error->message.c_str());
+    _exit(2);
+  }
+  g_timeout_add_seconds(30, [](gpointer) -> gboolean { _exit(3); }, nullptr);
+  std::get<std::unique_ptr<Shell>>(built)->run(nullptr);
+}
+
+using ShellDeathTest = ::testing::Test;
+
+TEST_F(ShellDeathTest, AFailingSetupHookEndsTheProcessAfterMainExists) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                auto& shell = static_cast<Shell&>(app);
+                return Error{shell.find_window("main") ? "menu failed with main open" : "no main"};
+              }),
+              ::testing::ExitedWithCode(101),
+              "Failed to setup app: error encountered during setup hook: menu failed with main open");
+}
+
+struct PageCheck {
+  Shell* shell;
+};
+
+void report_page(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* check = static_cast<PageCheck*>(data);
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    std::fprintf(stderr, "script failed: %s\n", error->message);
+    _exit(4);
+  }
+  gchar* text = jsc_value_to_string(value);
+  ShellWindow* main = check->shell->find_window("main");
+  int width = 0, height = 0;
+  gtk_window_get_default_size(main->gtk_window(), &width, &height);
+  GdkPixbuf* icon = gtk_window_get_icon(main->gtk_window());
+  std::fprintf(stderr, "page=%s title=%s size=%dx%d icon=%dx%d\n", text,
+               gtk_window_get_title(main->gtk_window()), width, height,
+               icon ? gdk_pixbuf_get_width(icon) : 0, icon ? gdk_pixbuf_get_height(icon) : 0);
+  g_free(text);
+  g_object_unref(value);
+  _exit(0);
+}
+
+TEST_F(ShellDeathTest, MainWindowShowsThePageFromTheAssetTable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      run_fixture_shell([](AppHandle& app) -> Status {
+        auto& shell = static_cast<Shell&>(app);
+        ShellWindow* main = shell.find_window("main");
+        if (!main) return Error{"no main window"};
+        g_signal_connect(main->webview(), "load-changed",
+                         G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+                           if (event != WEBKIT_LOAD_FINISHED) return;
+                           // Waits until the module script and its import ran: the
+                           // scheme served scripts with a script type.
+                           static const char kProbe[] =
+                               "while (!document.body.dataset.answer) "
+                               "  await new Promise((r) => setTimeout(r, 10));"
+                               "return [document.body.dataset.answer, location.href, isSecureContext,"
+                               "        typeof crypto.subtle, typeof crypto.randomUUID].join(',');";
+                           webkit_web_view_call_async_javascript_function(
+                               view, kProbe, -1, nullptr, nullptr, nullptr, nullptr, report_page, data);
+                         }),
+                         new PageCheck{&shell});
+        return Status::ok();
+      }),
+      ::testing::ExitedWithCode(0),
+      "page=42,kiv://localhost/index.html,true,object,function title=KIV Strovo 0.4.6 "
+      "size=1280x800 "
+      "icon=32x32");
+}
+
+}  // namespace
+}  // namespace kiv::platform

@@ -1,0 +1,26 @@
+import { defineConfig } from 'vite';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+
+// The page is served from the program's own asset table, so every built file
+// must have a stable web path: the document and icon at the root, the rest
+// under /_app/.
+export default defineConfig({
+  root: '.',
+  publicDir: 'static',
+  base: '/',
+  plugins: [svelte()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsDir: '_app',
+    // Scripts stay separate files: the asset table hashes each one.
+    modulePreload: { polyfill: false },
+    target: 'es2022',
+    chunkSizeWarningLimit: 4096,
+  },
+  test: {
+    include: ['**/*.test.ts'],
+    exclude: ['node_modules/**', 'dist/**'],
+    environment: 'node',
+  },
+});
