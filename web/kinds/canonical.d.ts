@@ -1,0 +1,2 @@
+/** Canonical text of a JSON value (sorted members, no white space). */
+export function canonicalJson(value: unknown): string;

@@ -1,0 +1,52 @@
+// Kind signatures: ECDSA P-256 with SHA-256 over the canonical text of the
+// definition without its signature, checked with the key built into the page.
+import { verificationKey } from 'virtual:kiv-kinds';
+import { canonicalJson } from './canonical.js';
+import type { TypeDefinition } from './types';
+
+// 64 bytes r‖s in base64url without padding. Checked before decoding: a
+// lenient decoder would skip blanks and take "+" or "/", and so accept a
+// mangled text.
+const SIGNATURE_PATTERN = /^[A-Za-z0-9_-]{86}$/;
+
+function base64UrlBytes(text: string): Uint8Array<ArrayBuffer> {
+  const base64 = text.replace(/-/g, '+').replace(/_/g, '/') + '='.repeat((4 - (text.length % 4)) % 4);
+  const binary = atob(base64);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+export type SignatureVerifier = (definition: unknown) => Promise<boolean>;
+
+/**
+ * A verifier for one public key. The key is imported at the first check and
+ * kept; checks that start before that import ends may import it too, and
+ * whichever finishes last stays. Never throws, logs nothing.
+ */
+export function createVerifier(publicKey: JsonWebKey, subtle: SubtleCrypto = globalThis.crypto?.subtle): SignatureVerifier {
+  let cachedKey: CryptoKey | undefined;
+
+  const importKey = async () => {
+    const key = await subtle.importKey('jwk', publicKey, { name: 'ECDSA', namedCurve: 'P-256' }, false, ['verify']);
+    cachedKey = key;
+    return key;
+  };
+
+  return async (definition) => {
+    try {
+      if (typeof definition !== 'object' || definition === null || Array.isArray(definition)) return false;
+      const { signature, ...signed } = definition as Record<string, unknown>;
+      if (typeof signature !== 'string' || signature === '') return false;
+      if (!SIGNATURE_PATTERN.test(signature)) return false;
+      const key = cachedKey ?? (await importKey());
+      const data = new TextEncoder().encode(canonicalJson(signed));
+      return await subtle.verify({ name: 'ECDSA', hash: 'SHA-256' }, key, base64UrlBytes(signature), data);
+    } catch {
+      return false;
+    }
+  };
+}
+
+/** Whether the definition carries a valid signature under the page's key. */
+export const verifyTypeSignature: (definition: TypeDefinition) => Promise<boolean> = createVerifier(verificationKey);
