@@ -40,6 +40,8 @@ AppContext build_app_context(const AssetTable& assets, const BuiltinTexts& texts
   identity.description = kProductText;
   identity.packageName = kPackageName;
 
+  PermissionTables permissionTables = build_permission_tables();
+
   AppContext context{
       .configuration = std::move(configuration),
       .assetTable = std::move(assetTable),
@@ -48,6 +50,7 @@ AppContext build_app_context(const AssetTable& assets, const BuiltinTexts& texts
                     kDefaultIconSize, kDefaultIconSize},
       .applicationIcon = std::nullopt,
       .packageIdentity = std::move(identity),
+      .commandAuthority = std::move(permissionTables.authority),
       .pluginPageScripts = std::nullopt,
   };
   return context;

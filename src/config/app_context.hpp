@@ -12,6 +12,7 @@
 
 #include "config/asset_table.hpp"
 #include "config/builtin_config.hpp"
+#include "config/permissions/permission_tables.hpp"
 #include "config/semver.hpp"
 
 namespace kiv::config {
@@ -42,6 +43,7 @@ struct AppContext {
   std::optional<IconImage> defaultWindowIcon;
   std::optional<std::vector<std::uint8_t>> applicationIcon;
   PackageIdentity packageIdentity;
+  CommandAuthority commandAuthority;
   std::optional<std::vector<const char*>> pluginPageScripts;
 };
 

@@ -50,6 +50,7 @@ TEST(AppContext, TwoBuildsAreEqual) {
   EXPECT_EQ(a.configuration, b.configuration);
   EXPECT_EQ(a.packageIdentity, b.packageIdentity);
   EXPECT_EQ(a.defaultWindowIcon, b.defaultWindowIcon);
+  EXPECT_EQ(a.commandAuthority, b.commandAuthority);
 }
 
 TEST(ContextThread, BuildsOnAThreadWithTheRequestedStack) {
