@@ -1,0 +1,17 @@
+// The metamodel package publishes its types under "bpmn-moddle/types" only;
+// this names what the editor uses of its main entry.
+declare module 'bpmn-moddle' {
+  export interface ParseResult {
+    rootElement: any;
+    warnings: { message: string }[];
+  }
+
+  export class BpmnModdle {
+    constructor(packages?: Record<string, unknown>, options?: Record<string, unknown>);
+    fromXML(xml: string, typeName?: string, options?: Record<string, unknown>): Promise<ParseResult>;
+    toXML(element: unknown, options?: Record<string, unknown>): Promise<{ xml: string }>;
+    create(type: string, attrs?: Record<string, unknown>): any;
+    getType(type: string): any;
+    getElementDescriptor(type: unknown): any;
+  }
+}

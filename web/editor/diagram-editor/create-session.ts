@@ -1,0 +1,30 @@
+// Builds the window's modeler with the product's extensions and wires it to
+// the page's stores.
+import Modeler from 'bpmn-js/lib/Modeler';
+import { documentStore } from '../../frame/stores';
+import { editorModules } from '../features';
+import type { KindSource } from '../kind-lookup';
+import { kivModdleDescriptor } from '../moddle';
+import { selectionStore } from '../selection';
+import { EditorSession, type EditorHooks } from './editor-session';
+
+export function createModeler(container: HTMLElement, kinds: KindSource): Modeler {
+  return new Modeler({
+    container,
+    additionalModules: editorModules(kinds),
+    moddleExtensions: { kiv: kivModdleDescriptor },
+  });
+}
+
+export function createEditorSession(
+  container: HTMLElement,
+  kinds: KindSource,
+  hooks: Partial<EditorHooks> = {},
+): EditorSession {
+  return new EditorSession(createModeler(container, kinds) as any, container, {
+    selection: selectionStore,
+    markDirty: documentStore.markDirty,
+    kinds,
+    ...hooks,
+  });
+}

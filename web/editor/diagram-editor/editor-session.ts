@@ -1,0 +1,208 @@
+// One modeler and the page around it: publishes the modeler and selection,
+// marks the document dirty on every change, keeps the step-type entries in
+// step when tasks come and go, and offers import, export, undo and zoom.
+import type { KindSource } from '../kind-lookup';
+import type { SelectableElement } from '../selection';
+import {
+  ensureTaskTypeEntry,
+  normalizeWorkflowMeta,
+  pruneTaskTypeEntry,
+  stepTypeOf,
+  type DiagramElement,
+} from '../workflow-meta';
+import { getDiagramRoot } from './diagram-root';
+
+export interface ModelerLike {
+  get(name: string, strict?: boolean): any;
+  importXML(xml: string): Promise<unknown>;
+  saveXML(options: { format: boolean }): Promise<{ xml?: string }>;
+  destroy(): void;
+}
+
+export interface SelectionWriter {
+  setElement(element: SelectableElement | null): void;
+  setStepType(stepType: string): void;
+  setModeler(modeler: unknown): void;
+}
+
+export interface EditorHooks {
+  selection: SelectionWriter;
+  markDirty(): void;
+  kinds: KindSource;
+  /** Runs work after the current command or import has finished. */
+  defer?: (work: () => void) => void;
+  logError?: (message: string, error: unknown) => void;
+}
+
+export interface ImportResult {
+  /** The step-type entries needed an update. */
+  migrated: boolean;
+  /** The document was imported and is on the canvas. */
+  ok: boolean;
+  error?: string;
+}
+
+export const IMPORT_FAILURE_MESSAGE = 'Failed to import XML:';
+export const LABEL_EDITOR_SELECTOR = '.djs-direct-editing-content';
+
+// Amounts only give the direction; the toolkit steps by log10(20)/20.
+const ZOOM_AMOUNT = 0.3;
+const TOP_LEFT = { x: 0, y: 0 };
+
+const defaultDefer = (work: () => void) => void setTimeout(work, 0);
+const defaultLogError = (message: string, error: unknown) => console.error(message, error);
+
+type LiveRoot = DiagramElement & { businessObject: any };
+
+function describe(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export class EditorSession {
+  private readonly defer: (work: () => void) => void;
+  private readonly logError: (message: string, error: unknown) => void;
+  private destroyed = false;
+
+  constructor(
+    private readonly modeler: ModelerLike,
+    private readonly host: ParentNode,
+    private readonly hooks: EditorHooks,
+  ) {
+    this.defer = hooks.defer ?? defaultDefer;
+    this.logError = hooks.logError ?? defaultLogError;
+    this.subscribe();
+    hooks.selection.setModeler(modeler);
+  }
+
+  private service<T = any>(name: string): T {
+    return this.modeler.get(name);
+  }
+
+  private subscribe(): void {
+    const eventBus = this.service('eventBus');
+    eventBus.on('directEditing.activate', () => this.quietLabelEditor());
+    eventBus.on('selection.changed', (event: { newSelection: SelectableElement[] }) =>
+      this.hooks.selection.setElement(event.newSelection[0] ?? this.canvasRoot()),
+    );
+    eventBus.on('commandStack.changed', () => {
+      const focus: any = this.service('selection').get()[0] ?? this.canvasRoot();
+      this.hooks.selection.setStepType(focus?.businessObject?.stepType || '');
+      this.hooks.markDirty();
+    });
+    eventBus.on('shape.added', (event: { element: DiagramElement }) => this.onTaskAdded(event.element));
+    eventBus.on('shape.removed', (event: { element: DiagramElement }) => this.onTaskRemoved(event.element));
+  }
+
+  private quietLabelEditor(): void {
+    const editor = this.host.querySelector(LABEL_EDITOR_SELECTOR);
+    if (!editor) return;
+    editor.setAttribute('autocorrect', 'off');
+    editor.setAttribute('autocapitalize', 'off');
+    editor.setAttribute('spellcheck', 'false');
+  }
+
+  private canvasRoot(): SelectableElement {
+    return this.service('canvas').getRootElement();
+  }
+
+  private diagramRoot(): DiagramElement | undefined {
+    return getDiagramRoot(this.service('canvas'));
+  }
+
+  // The shape handlers read the step type now and act on the diagram as it
+  // is when the deferred work runs.
+  private afterTaskShape(element: DiagramElement, update: (root: LiveRoot, stepType: string) => boolean): void {
+    const stepType = stepTypeOf(element);
+    if (stepType === null) return;
+    this.defer(() => {
+      const root = this.liveDiagramRoot();
+      if (root && update(root, stepType)) this.hooks.markDirty();
+    });
+  }
+
+  private onTaskAdded(element: DiagramElement): void {
+    this.afterTaskShape(element, (root, stepType) =>
+      ensureTaskTypeEntry(
+        root.businessObject,
+        this.service('moddle'),
+        this.service('modeling'),
+        stepType,
+        this.hooks.kinds(),
+        root,
+      ),
+    );
+  }
+
+  private onTaskRemoved(element: DiagramElement): void {
+    this.afterTaskShape(element, (root, stepType) =>
+      pruneTaskTypeEntry(root.businessObject, this.service('modeling'), this.service('elementRegistry'), stepType, root),
+    );
+  }
+
+  private liveDiagramRoot(): LiveRoot | undefined {
+    if (this.destroyed) return undefined;
+    const root = this.diagramRoot();
+    return root?.businessObject ? (root as LiveRoot) : undefined;
+  }
+
+  /** Brings the step-type entries up to date; true when entries changed. */
+  private normalize(): boolean {
+    const root = this.liveDiagramRoot();
+    if (!root) return false;
+    return normalizeWorkflowMeta(
+      root.businessObject,
+      this.service('moddle'),
+      this.service('modeling'),
+      this.service('elementRegistry'),
+      this.hooks.kinds(),
+      root,
+    );
+  }
+
+  async importXml(xml: string): Promise<ImportResult> {
+    try {
+      await this.modeler.importXML(xml);
+      this.fitViewport();
+      return { migrated: this.normalize(), ok: true };
+    } catch (error) {
+      this.logError(IMPORT_FAILURE_MESSAGE, error);
+      return { migrated: false, ok: false, error: describe(error) };
+    }
+  }
+
+  /** Failures of the writer reach the caller. */
+  async getXml(): Promise<string | null> {
+    this.normalize();
+    const { xml } = await this.modeler.saveXML({ format: true });
+    return xml ?? null;
+  }
+
+  undo(): void {
+    this.service('commandStack').undo();
+  }
+
+  redo(): void {
+    this.service('commandStack').redo();
+  }
+
+  zoomIn(): void {
+    this.service('zoomScroll').zoom(ZOOM_AMOUNT, TOP_LEFT);
+  }
+
+  zoomOut(): void {
+    this.service('zoomScroll').zoom(-ZOOM_AMOUNT, TOP_LEFT);
+  }
+
+  fitViewport(): void {
+    this.service('canvas').zoom('fit-viewport', 'auto');
+  }
+
+  getService<T = unknown>(name: string): T | undefined {
+    return this.modeler.get(name, false) ?? undefined;
+  }
+
+  destroy(): void {
+    this.destroyed = true;
+    this.modeler.destroy();
+  }
+}

@@ -1,0 +1,1 @@
+export { default, padUpdater } from './CustomContextPad';

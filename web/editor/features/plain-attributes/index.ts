@@ -1,0 +1,6 @@
+import PlainAttributeCopy from './PlainAttributeCopy';
+
+export default {
+  __init__: ['plainAttributeCopy'],
+  plainAttributeCopy: ['type', PlainAttributeCopy],
+};

@@ -1,0 +1,1 @@
+export { default, canResizeTask, MIN_TASK_HEIGHT, MIN_TASK_WIDTH } from './CustomRules';

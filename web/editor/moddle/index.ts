@@ -1,0 +1,9 @@
+// The kiv metamodel extension, handed to the modeler under the key "kiv".
+import descriptor from './kiv-moddle.json';
+
+export const kivModdleDescriptor = descriptor;
+
+/** Attributes that every task type gains, in output order. */
+export const TASK_EXTENSION_ATTRIBUTES: readonly string[] = descriptor.types
+  .find((type) => type.name === 'TaskExtension')!
+  .properties.map((property) => property.name);

@@ -1,0 +1,45 @@
+// Diagrams written by other tools: each must read, write and read again with
+// the same model, element for element and attribute for attribute.
+import { describe, expect, it } from 'vitest';
+import { snapshotModel, treeDifferences } from '../test-support/model-snapshot';
+import { createModdle, readXml, writeXml } from '../test-support/moddle';
+
+const FIXTURES: Record<string, string> = import.meta.glob('../test-fixtures/bpmn/*.bpmn', {
+  query: '?raw',
+  import: 'default',
+  eager: true,
+});
+const textOf = (name: string) => FIXTURES[`../test-fixtures/bpmn/${name}`];
+const files = Object.keys(FIXTURES).map((path) => path.split('/').pop()!).sort();
+
+// A vendor extension element that carries one attribute both un-prefixed and
+// with its own prefix: the toolkit's writer keeps only one of the two (the
+// values are equal in this file).
+const KNOWN_LOSSES: Record<string, string[]> = {
+  'C.8.1.bpmn': [
+    '/relationships/0/extensionElements/values/1/$children/4/$children/1/triso:constraintsType',
+    '/relationships/0/extensionElements/values/1/$children/6/$children/2/triso:constraintsType',
+  ],
+};
+
+describe('reference diagrams', () => {
+  it('are all present', () => {
+    expect(files).toHaveLength(21);
+  });
+
+  it.each(files)('%s survives import, export and import again', async (name) => {
+    const moddle = createModdle();
+    const text = textOf(name);
+    const first = await readXml(text, moddle);
+    const written = await writeXml(first.definitions, moddle);
+    const second = await readXml(written, moddle);
+
+    const before = snapshotModel(first.definitions);
+    const after = snapshotModel(second.definitions);
+    const lost = KNOWN_LOSSES[name] ?? [];
+    expect(second.warnings).toEqual([]);
+    expect(treeDifferences(before.tree, after.tree)).toEqual(lost);
+    expect(after.counts).toEqual({ ...before.counts, attributes: before.counts.attributes - lost.length });
+    expect(before.counts.diShapes).toBeGreaterThan(0);
+  });
+});
