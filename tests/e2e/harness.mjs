@@ -1,0 +1,281 @@
+// Drives the real program in its real webview: an X server of its own,
+// configuration, data and cache folders of its own, and the webview's
+// WebDriver service, which starts the program (built with the test option)
+// and attaches an automation session to its main window.
+//
+//   const app = await launchApp();
+//   const title = await app.session.execute('return document.title');
+//   await app.close();
+//
+// No npm packages: Node's fetch and child processes are enough.
+
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const binary = process.env.KIV_STROVO_BIN;
+if (!binary) throw new Error('KIV_STROVO_BIN names the program to test');
+
+const DRIVER = process.env.KIV_WEBDRIVER ?? 'WebKitWebDriver';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitFor(what, check, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+// Collects a child's output so that tests can wait for a line.
+class OutputLog {
+  constructor() {
+    this.text = '';
+  }
+  attach(stream) {
+    stream.setEncoding('utf8');
+    stream.on('data', (chunk) => (this.text += chunk));
+  }
+  lines() {
+    return this.text.split('\n');
+  }
+  waitForLine(pattern, timeoutMs) {
+    return waitFor(`output ${pattern}`, () => this.lines().find((l) => pattern.test(l)), timeoutMs);
+  }
+}
+
+// A private X server and private user folders, for one launch or several.
+export class Desktop {
+  static async start() {
+    const desktop = new Desktop();
+    desktop.root = mkdtempSync(join(tmpdir(), 'kiv-e2e-'));
+    const displayFile = join(desktop.root, 'display');
+    desktop.xvfb = spawn(
+      'sh',
+      ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${displayFile}"`],
+      { stdio: ['ignore', 'ignore', 'pipe'] },
+    );
+    const number = await waitFor('Xvfb', () => {
+      try {
+        return readFileSync(displayFile, 'utf8').trim();
+      } catch {
+        return '';
+      }
+    });
+    desktop.display = `:${number}`;
+    desktop.home = join(desktop.root, 'home');
+    for (const dir of ['home', 'config', 'data', 'cache']) mkdirSync(join(desktop.root, dir));
+    return desktop;
+  }
+
+  env(extra = {}) {
+    const env = {
+      ...process.env,
+      DISPLAY: this.display,
+      HOME: this.home,
+      XDG_CONFIG_HOME: join(this.root, 'config'),
+      XDG_DATA_HOME: join(this.root, 'data'),
+      XDG_CACHE_HOME: join(this.root, 'cache'),
+      NO_AT_BRIDGE: '1',
+      LIBGL_ALWAYS_SOFTWARE: '1',
+      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+      ...extra,
+    };
+    delete env.WAYLAND_DISPLAY;
+    return env;
+  }
+
+  // The program's top-level windows as the X server knows them.
+  async windows() {
+    const out = await run('xwininfo', ['-root', '-tree'], { env: this.env() });
+    const windows = [];
+    for (const line of out.split('\n')) {
+      const m = line.match(/^\s+0x[0-9a-f]+ "(.*)": \("kiv-strovo" "[^"]*"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+      if (m && m[1] !== 'kiv-strovo') {
+        windows.push({ title: m[1], width: Number(m[2]), height: Number(m[3]), x: Number(m[4]), y: Number(m[5]) });
+      }
+    }
+    return windows;
+  }
+
+  async stop() {
+    this.xvfb.kill();
+    await new Promise((resolve) => (this.xvfb.exitCode !== null ? resolve() : this.xvfb.once('exit', resolve)));
+    rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+export function run(command, args, options = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => (out += d));
+    child.stderr.on('data', (d) => (err += d));
+    child.on('error', reject);
+    child.on('exit', (code) => (code === 0 ? resolve(out) : reject(new Error(`${command} exited ${code}: ${err}`))));
+  });
+}
+
+// Runs the program directly (no driver) and answers its exit status and output.
+export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(binary, args, { env: desktop ? desktop.env(env) : env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (d) => (stdout += d));
+    child.stderr.on('data', (d) => (stderr += d));
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error(`the program did not exit within ${timeoutMs} ms:\n${stderr}`));
+    }, timeoutMs);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal, stdout, stderr });
+    });
+  });
+}
+
+// A WebDriver session on the program's webview.
+export class Session {
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+  }
+
+  async command(method, path, body) {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await response.json();
+    if (!response.ok) {
+      const error = new Error(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
+      error.webdriver = json.value;
+      throw error;
+    }
+    return json.value;
+  }
+
+  // Runs `script` as a function body in the page; `arguments` holds `args`.
+  execute(script, args = []) {
+    return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  // Like execute, for a body that may await: it is wrapped in an async
+  // function and its result (or thrown value) comes back.
+  async executeAsync(script, args = []) {
+    const wrapped =
+      'const done = arguments[arguments.length - 1];' +
+      `(async (...args) => { ${script} })(...Array.prototype.slice.call(arguments, 0, -1))` +
+      '.then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: ' +
+      'typeof error === "string" ? error : String(error && error.message || error), ' +
+      'type: typeof error }));';
+    const result = await this.command('POST', '/execute/async', { script: wrapped, args });
+    return result;
+  }
+
+  waitForScript(what, script, timeoutMs = 15000) {
+    return waitFor(what, () => this.execute(script), timeoutMs);
+  }
+
+  url() {
+    return this.command('GET', '/url');
+  }
+  windowHandles() {
+    return this.command('GET', '/window/handles');
+  }
+  currentWindow() {
+    return this.command('GET', '/window');
+  }
+  switchToWindow(handle) {
+    return this.command('POST', '/window', { handle });
+  }
+  async findElement(css) {
+    const value = await this.command('POST', '/element', { using: 'css selector', value: css });
+    return Object.values(value)[0];
+  }
+  // Key presses through the webview's input path; `value` may hold WebDriver
+  // key codes such as '\uE009' (Control).
+  keys(actions) {
+    return this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+  releaseActions() {
+    return this.command('DELETE', '/actions');
+  }
+}
+
+// Starts the driver, which starts the program, and opens a session on it.
+export async function launchApp({ desktop, env = {}, args = [] } = {}) {
+  const ownDesktop = !desktop;
+  desktop = desktop ?? (await Desktop.start());
+  const port = await freePort();
+  const log = new OutputLog();
+  const driver = spawn(DRIVER, [`--port=${port}`], { env: desktop.env(env), stdio: ['ignore', 'pipe', 'pipe'] });
+  log.attach(driver.stdout);
+  log.attach(driver.stderr);
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor('the WebDriver service', async () => (await fetch(`${base}/status`)).ok);
+
+  const started = Date.now();
+  const response = await fetch(`${base}/session`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      capabilities: {
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
+      },
+    }),
+  });
+  const json = await response.json();
+  if (!response.ok) {
+    driver.kill();
+    if (ownDesktop) await desktop.stop();
+    throw new Error(`no session: ${json.value?.message}\n${log.text}`);
+  }
+  const session = new Session(base, json.value.sessionId);
+
+  const app = {
+    desktop,
+    session,
+    log,
+    sessionMs: Date.now() - started,
+    async close() {
+      await session.command('DELETE', '').catch(() => {});
+      driver.kill();
+      await new Promise((resolve) => (driver.exitCode !== null ? resolve() : driver.once('exit', resolve)));
+      if (ownDesktop) await desktop.stop();
+    },
+  };
+  return app;
+}
+
+// The page has started when its document is complete and its scripts ran.
+export function waitForPage(session, timeoutMs = 20000) {
+  return session.waitForScript(
+    'the page',
+    'return document.readyState === "complete" && document.getElementById("app")?.children.length > 0',
+    timeoutMs,
+  );
+}

@@ -1,0 +1,99 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { Desktop, launchApp, runProgram, waitForPage } from './harness.mjs';
+
+describe('start-up', () => {
+  let desktop;
+  before(async () => {
+    desktop = await Desktop.start();
+  });
+  after(async () => {
+    await desktop.stop();
+  });
+
+  it('opens one window on the embedded page', async () => {
+    const app = await launchApp({ desktop });
+    try {
+      await waitForPage(app.session);
+      const page = await app.session.executeAsync(`
+        const icon = await fetch('/favicon.png');
+        const missing = await fetch('/no/such/file.js');
+        return {
+          href: location.href,
+          secure: isSecureContext,
+          subtle: typeof crypto.subtle?.importKey,
+          uuid: typeof crypto.randomUUID,
+          clipboard: typeof navigator.clipboard,
+          heading: document.querySelector('h1')?.textContent,
+          lang: document.documentElement.lang,
+          iconStatus: icon.status,
+          iconBytes: (await icon.arrayBuffer()).byteLength,
+          missingStatus: missing.status,
+        };`);
+      assert.equal(page.ok, true, page.error);
+      assert.deepEqual(page.value, {
+        href: 'kiv://localhost/index.html',
+        secure: true,
+        subtle: 'function',
+        uuid: 'function',
+        clipboard: 'object',
+        heading: 'KIV Strovo',
+        lang: 'en',
+        iconStatus: 200,
+        iconBytes: page.value.iconBytes,
+        missingStatus: 404,
+      });
+      assert.ok(page.value.iconBytes > 0);
+
+      const windows = await desktop.windows();
+      assert.deepEqual(
+        windows.map(({ title, width, height }) => ({ title, width, height })),
+        [{ title: 'KIV Strovo 0.4.6', width: 1280, height: 800 }],
+      );
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('keeps local storage from one run to the next', async () => {
+    const first = await launchApp({ desktop });
+    try {
+      await waitForPage(first.session);
+      await first.session.execute('localStorage.setItem("kiv-e2e-probe", "kept")');
+    } finally {
+      await first.close();
+    }
+    const second = await launchApp({ desktop });
+    try {
+      await waitForPage(second.session);
+      assert.equal(await second.session.execute('return localStorage.getItem("kiv-e2e-probe")'), 'kept');
+    } finally {
+      await second.close();
+    }
+  });
+
+  it('stays on its own page when asked to navigate away', async () => {
+    const app = await launchApp({ desktop });
+    try {
+      await waitForPage(app.session);
+      await app.session.execute('location.href = "file:///etc/passwd"');
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal(await app.session.execute('return location.href'), 'kiv://localhost/index.html');
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe('start-up failures', () => {
+  it('ends with 101 when there is no display', async () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const result = await runProgram(null, { env });
+    assert.equal(result.code, 101);
+    assert.match(result.stderr, /Failed to initialize gtk backend!/);
+    assert.match(result.stderr, /fatal error on thread 'main'/);
+  });
+});
