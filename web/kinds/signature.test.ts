@@ -6,7 +6,14 @@ import type { TypeDefinition } from './types';
 
 const signer = createTestSigner();
 const verify = createVerifier(signer.publicJwk);
-const kind = signer.signed(sampleKind());
+const kind = signer.signed(
+  sampleKind({
+    form: [
+      { key: 'reviewer', label: 'Reviewer', type: 'text', placeholder: 'Who?' },
+      { key: 'outcome', label: 'Outcome', type: 'select', options: [{ value: 'ok', label: 'OK' }, { value: 'no', label: 'Not OK' }] },
+    ],
+  }),
+);
 
 function reversedMembers<T extends object>(record: T): T {
   return Object.fromEntries(Object.entries(record).reverse()) as T;

@@ -32,7 +32,7 @@ export function sampleKind(overrides: Partial<TypeDefinition> = {}): TypeDefinit
     stepType: 'review',
     form: [
       { key: 'reviewer', label: 'Reviewer', type: 'text' },
-      { key: 'outcome', label: 'Outcome', type: 'select', options: [{ value: 'ok', label: 'OK' }, { value: 'no', label: 'Not OK' }] },
+      { key: 'outcome', label: 'Outcome', type: 'select' },
     ],
     license: 'free',
     ...overrides,

@@ -1,0 +1,1 @@
+export function createFieldKeyRule(packages?: unknown[]): (key: string, bpmnType: string) => string | null;

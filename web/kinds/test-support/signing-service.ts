@@ -1,0 +1,58 @@
+// Starts the local signing service as its own process on a free loopback
+// port, with a key made for this run, and stops it by its process id.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { ephemeralSigningKey, publicJwkOf } from '../build/kind-signer.js';
+
+const SERVER = fileURLToPath(new URL('../../../tools/signing-service/server.mjs', import.meta.url));
+
+export interface RunningSigningService {
+  baseUrl: string;
+  endpoint: string;
+  publicJwk: JsonWebKey;
+  stop(): Promise<void>;
+}
+
+export async function startSigningService(extraArgs: string[] = []): Promise<RunningSigningService> {
+  const dir = mkdtempSync(join(tmpdir(), 'kiv-signing-'));
+  const keyFile = join(dir, 'kind-signing.pem');
+  const privateKey = ephemeralSigningKey();
+  writeFileSync(keyFile, privateKey.export({ type: 'pkcs8', format: 'pem' }), { mode: 0o600 });
+  const child: ChildProcess = spawn(process.execPath, [SERVER, '--key', keyFile, '--port', '0', ...extraArgs], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()));
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    await exited;
+    rmSync(dir, { recursive: true, force: true });
+  };
+  try {
+    const port = await new Promise<number>((resolve, reject) => {
+      let output = '';
+      let errors = '';
+      const timer = setTimeout(() => reject(new Error(`signing service did not start: ${errors}`)), 10_000);
+      child.stderr!.on('data', (chunk) => (errors += chunk));
+      child.stdout!.on('data', (chunk) => {
+        output += chunk;
+        const line = output.match(/^(\d+)\n/);
+        if (line) {
+          clearTimeout(timer);
+          resolve(Number(line[1]));
+        }
+      });
+      child.once('exit', (code) => {
+        clearTimeout(timer);
+        reject(new Error(`signing service exited with ${code}: ${errors}`));
+      });
+    });
+    const baseUrl = `http://127.0.0.1:${port}`;
+    return { baseUrl, endpoint: `${baseUrl}/get_signature`, publicJwk: publicJwkOf(privateKey), stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
