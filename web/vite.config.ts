@@ -1,5 +1,6 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { kindSigningPlugin } from './kinds/build/kind-signing-plugin.js';
 
 // The page is served from the program's own asset table, so every built file
 // must have a stable web path: the document and icon at the root, the rest
@@ -8,7 +9,7 @@ export default defineConfig({
   root: '.',
   publicDir: 'static',
   base: '/',
-  plugins: [svelte()],
+  plugins: [svelte(), kindSigningPlugin()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
