@@ -1,0 +1,51 @@
+// Mounts the real editor component on the stage, with the built-in kinds or
+// a given kind source.
+import { flushSync, mount, unmount } from 'svelte';
+import { loadTypeRegistry } from '../../kinds';
+import { DiagramEditor } from '..';
+import type { KindSource } from '../kind-lookup';
+import { newDiagramXml } from '../template';
+
+let kindsLoaded: Promise<unknown> | undefined;
+
+export interface OpenEditor {
+  component: any;
+  host: HTMLElement;
+  service<T = any>(name: string): T;
+  element(id: string): any;
+  gfx(id: string): SVGElement;
+  entries(): [string, string][];
+  close(): void;
+}
+
+export async function openEditor(options: { xml?: string; kinds?: KindSource } = {}): Promise<OpenEditor> {
+  kindsLoaded ??= loadTypeRegistry();
+  await kindsLoaded;
+  const stage = document.getElementById('stage')!;
+  const host = document.createElement('div');
+  host.style.cssText = 'position:absolute;inset:0;';
+  stage.appendChild(host);
+  const props = options.kinds ? { kinds: options.kinds } : {};
+  const component: any = mount(DiagramEditor, { target: host, props });
+  // The modeler is built when the component's mount effects run.
+  flushSync();
+  const result = await component.importXml(options.xml ?? newDiagramXml('Untitled Workflow'));
+  if (!result.ok) throw new Error(`import failed: ${result.error}`);
+  const service = (name: string) => component.getService(name);
+  return {
+    component,
+    host,
+    service,
+    element: (id) => service('elementRegistry').get(id),
+    gfx: (id) => service('elementRegistry').getGraphics(id),
+    entries: () => {
+      const process = service('canvas').getRootElements()[0].businessObject;
+      const meta = process.extensionElements?.values.find((value: any) => value.$type === 'kiv:WorkflowMeta');
+      return (meta?.taskTypeEntries ?? []).map((entry: any) => [entry.stepType ?? null, entry.description]);
+    },
+    close: () => {
+      unmount(component);
+      host.remove();
+    },
+  };
+}

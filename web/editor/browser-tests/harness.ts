@@ -1,0 +1,63 @@
+// A small in-page test runner: cases run one after another and their
+// outcome is left on the window for the driver to collect.
+
+export interface CaseResult {
+  name: string;
+  ok: boolean;
+  error?: string;
+}
+
+export interface RunReport {
+  done: boolean;
+  passed: number;
+  failed: number;
+  results: CaseResult[];
+  measurements: Record<string, unknown>;
+}
+
+type Case = { name: string; run: () => unknown };
+const cases: Case[] = [];
+
+export function test(name: string, run: () => unknown): void {
+  cases.push({ name, run });
+}
+
+export const measurements: Record<string, unknown> = {};
+
+export class AssertionFailed extends Error {}
+
+const show = (value: unknown) => {
+  try {
+    return JSON.stringify(value);
+  } catch {
+    return String(value);
+  }
+};
+
+export function equal(actual: unknown, expected: unknown, what = 'value'): void {
+  if (show(actual) !== show(expected)) {
+    throw new AssertionFailed(`${what}: expected ${show(expected)}, got ${show(actual)}`);
+  }
+}
+
+export function truthy(value: unknown, what: string): void {
+  if (!value) throw new AssertionFailed(`${what}: expected true, got ${show(value)}`);
+}
+
+/** Lets zero-delay timers run. */
+export const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+export async function runAll(): Promise<RunReport> {
+  const results: CaseResult[] = [];
+  for (const { name, run } of cases) {
+    try {
+      await run();
+      results.push({ name, ok: true });
+    } catch (error) {
+      const message = error instanceof Error ? `${error.message}\n${error.stack ?? ''}` : String(error);
+      results.push({ name, ok: false, error: message });
+    }
+  }
+  const passed = results.filter((result) => result.ok).length;
+  return { done: true, passed, failed: results.length - passed, results, measurements };
+}

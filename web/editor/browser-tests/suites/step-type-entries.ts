@@ -1,0 +1,106 @@
+import { get } from 'svelte/store';
+import { builtInTypes } from '../../../kinds';
+import { documentStore } from '../../../frame/stores';
+import { newDiagramXml } from '../../template';
+import { diagram, metaWith } from '../diagrams';
+import { openEditor, type OpenEditor } from '../editor-fixture';
+import { equal, nextTurn, test, truthy } from '../harness';
+
+const description = (stepType: string | undefined) =>
+  builtInTypes.find((kind) => kind.bpmnType === 'bpmn:Task' && kind.stepType === stepType && !kind.eventDefinitionType)!.description;
+
+function addTask(editor: OpenEditor, stepType: string, x: number) {
+  const bo = editor.service('bpmnFactory').create('bpmn:Task', { stepType });
+  const shape = editor.service('elementFactory').createShape({ type: 'bpmn:Task', businessObject: bo });
+  return editor.service('modeling').createShape(shape, { x, y: 400 }, editor.service('canvas').getRootElement());
+}
+
+// Undoable steps: a command and the commands it runs share one id.
+const stackDepth = (editor: OpenEditor) =>
+  new Set(editor.service('commandStack')._stack.map((action: { id: number }) => action.id)).size;
+
+test('the new-diagram template imports without a change', async () => {
+  const editor = await openEditor();
+  const result = await editor.component.importXml(newDiagramXml('Untitled Workflow'));
+  equal(result, { migrated: false, ok: true }, 'import result');
+  equal(stackDepth(editor), 0, 'command stack');
+  editor.close();
+});
+
+test('importing a file whose entries are out of step records one step that undo leaves alone', async () => {
+  const editor = await openEditor();
+  documentStore.markClean();
+  const xml = diagram([
+    { id: 'C1', attrs: 'kiv:stepType="context"' },
+    { id: 'P1' },
+    { id: 'C2', attrs: 'kiv:stepType="context"' },
+  ]);
+  equal(await editor.component.importXml(xml), { migrated: true, ok: true }, 'import result');
+  const expected = [['context', description('context')], ['', description(undefined)]];
+  equal(editor.entries(), expected, 'entries');
+  equal(stackDepth(editor), 1, 'command stack');
+  truthy(get(documentStore).isDirty, 'dirty after the step');
+  editor.component.undo();
+  equal(editor.entries(), expected, 'entries after undo');
+  editor.close();
+});
+
+test('a text that is not XML keeps the previous diagram and reports the failure', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'Kept' }]) });
+  const originalError = console.error;
+  const logged: unknown[][] = [];
+  console.error = (...args: unknown[]) => logged.push(args);
+  try {
+    const result = await editor.component.importXml('this is not a diagram');
+    equal([result.ok, result.migrated], [false, false], 'import result');
+  } finally {
+    console.error = originalError;
+  }
+  equal(logged[0]?.[0], 'Failed to import XML:', 'console');
+  truthy(editor.element('Kept'), 'previous diagram');
+  editor.close();
+});
+
+test('a new Context task adds its entry on the next turn; a second one adds nothing', async () => {
+  const editor = await openEditor();
+  documentStore.markClean();
+  addTask(editor, 'context', 200);
+  await nextTurn();
+  equal(editor.entries(), [['context', description('context')]], 'entries');
+  truthy(get(documentStore).isDirty, 'dirty');
+  equal(stackDepth(editor), 2, 'creation and entry');
+  addTask(editor, 'context', 400);
+  await nextTurn();
+  equal(editor.entries().length, 1, 'entries after the second');
+  equal(stackDepth(editor), 3, 'only the second creation');
+  editor.close();
+});
+
+test('deleting the last Rule task drops its entry in a step of its own; undo brings it back anew', async () => {
+  const editor = await openEditor({
+    xml: diagram([{ id: 'R1', attrs: 'kiv:stepType="rule"' }], [], metaWith([['rule', 'edited by hand']])),
+  });
+  const commandStack = editor.service('commandStack');
+  editor.service('modeling').removeShape(editor.element('R1'));
+  await nextTurn();
+  equal(editor.entries(), [], 'after delete');
+  editor.component.undo();
+  await nextTurn();
+  equal(editor.entries(), [], 'after undoing the entry step');
+  editor.component.undo();
+  await nextTurn();
+  truthy(editor.element('R1'), 'task back');
+  equal(editor.entries(), [['rule', description('rule')]], 'entry added anew');
+  equal(commandStack.canRedo(), false, 'redo');
+  editor.close();
+});
+
+test('a kind change shows up in the entries at the next export', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'T1', attrs: 'kiv:stepType="rule"' }]) });
+  editor.service('modeling').updateProperties(editor.element('T1'), { stepType: 'tool' });
+  equal(editor.entries().map(([stepType]) => stepType), ['rule'], 'before export');
+  const xml = await editor.component.getXml();
+  equal(editor.entries().map(([stepType]) => stepType), ['tool'], 'after export');
+  truthy(xml.includes('<kiv:taskTypeEntry stepType="tool"'), 'written');
+  editor.close();
+});

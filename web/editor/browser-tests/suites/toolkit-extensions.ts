@@ -1,0 +1,167 @@
+import { builtInTypes } from '../../../kinds';
+import { kindLookupOver } from '../../kind-lookup';
+import { diagram } from '../diagrams';
+import { openEditor } from '../editor-fixture';
+import { equal, test, truthy } from '../harness';
+
+const kindNamed = (name: string) => builtInTypes.find((kind) => kind.name === name)!;
+
+function rgb(hex: string): string {
+  const value = parseInt(hex.slice(1), 16);
+  return `rgb(${value >> 16}, ${(value >> 8) & 255}, ${value & 255})`;
+}
+
+function drawnLook(gfx: SVGElement) {
+  const visual = gfx.querySelector('.djs-visual')!;
+  const rect = visual.querySelector('rect')!;
+  const icons = visual.querySelectorAll('[data-kiv-icon]');
+  const labels = visual.querySelectorAll('[data-kiv-label]');
+  const describe = (node: Element | undefined) => {
+    if (!node) return null;
+    const style = getComputedStyle(node);
+    return {
+      text: node.textContent,
+      x: node.getAttribute('x'),
+      y: node.getAttribute('y'),
+      fontSize: style.fontSize,
+      fill: style.fill,
+      pointerEvents: style.pointerEvents,
+    };
+  };
+  const outline = getComputedStyle(rect);
+  return {
+    fill: outline.fill,
+    stroke: outline.stroke,
+    strokeWidth: outline.strokeWidth,
+    icons: icons.length,
+    labels: labels.length,
+    icon: describe(icons[0]),
+    label: describe(labels[0]),
+  };
+}
+
+const TASKS = diagram([
+  { id: 'Context_1', attrs: 'name="Gather" kiv:stepType="context"' },
+  { id: 'Plain_1', attrs: 'name="Plain"' },
+  { id: 'Gone_1', attrs: 'kiv:stepType="no-such-kind"' },
+  { id: 'User_1', type: 'userTask', attrs: 'kiv:stepType="context"' },
+  { id: 'Painted_1', attrs: 'kiv:stepType="context"' },
+]).replace('bpmnElement="Painted_1"', 'bpmnElement="Painted_1" bioc:fill="#ff0000" bioc:stroke="#00ff00"');
+
+test('the palette offers no entries', async () => {
+  const editor = await openEditor();
+  equal(Object.keys(editor.service('palette').getEntries()), [], 'palette entries');
+  editor.close();
+});
+
+test('a content task is drawn in its kind colours with icon and kind name', async () => {
+  const editor = await openEditor({ xml: TASKS });
+  const context = kindNamed('Context');
+  const caption = { fill: 'rgb(148, 163, 184)', pointerEvents: 'none' };
+  const look = drawnLook(editor.gfx('Context_1'));
+  equal(look, {
+    fill: rgb(context.colors.fill),
+    stroke: rgb(context.colors.stroke),
+    strokeWidth: '2px',
+    icons: 1,
+    labels: 1,
+    icon: { text: context.icon, x: '7', y: '17', fontSize: '12px', ...caption },
+    label: { text: 'Context', x: '21', y: '17', fontSize: '10px', ...caption },
+  }, 'Context task');
+  // Colours from the diagram interchange give way to the kind's.
+  const painted = drawnLook(editor.gfx('Painted_1'));
+  equal([painted.fill, painted.stroke], [rgb(context.colors.fill), rgb(context.colors.stroke)], 'painted task');
+  editor.close();
+});
+
+test('plain tasks and unknown step types take the Task kind, other task types no kind', async () => {
+  const editor = await openEditor({ xml: TASKS });
+  const task = kindNamed('Task');
+  for (const id of ['Plain_1', 'Gone_1']) {
+    const look = drawnLook(editor.gfx(id));
+    equal([look.fill, look.stroke, look.icon?.text, look.label?.text], [rgb(task.colors.fill), rgb(task.colors.stroke), task.icon, 'Task'], id);
+  }
+  const user = drawnLook(editor.gfx('User_1'));
+  equal([user.icons, user.labels], [0, 0], 'user task captions');
+  editor.close();
+});
+
+test('without kinds a task is drawn in the fallback look', async () => {
+  const editor = await openEditor({ xml: TASKS, kinds: () => kindLookupOver([]) });
+  const look = drawnLook(editor.gfx('Context_1'));
+  equal([look.fill, look.stroke, look.icon?.text, look.label?.text], ['rgb(248, 250, 252)', 'rgb(100, 116, 139)', '\u25A1', 'Task'], 'fallback');
+  editor.close();
+});
+
+test('a redrawn task keeps exactly one icon and one kind name, and shows a kind change', async () => {
+  const editor = await openEditor({ xml: TASKS });
+  const modeling = editor.service('modeling');
+  modeling.updateProperties(editor.element('Context_1'), { name: 'Renamed' });
+  modeling.updateProperties(editor.element('Context_1'), { stepType: 'rule' });
+  const look = drawnLook(editor.gfx('Context_1'));
+  equal([look.icons, look.labels, look.label?.text, look.fill], [1, 1, 'Rule', rgb(kindNamed('Rule').colors.fill)], 'after redraw');
+  editor.close();
+});
+
+const PAD_DIAGRAM = diagram(
+  [
+    { id: 'Start', type: 'startEvent' },
+    { id: 'Task', type: 'task' },
+    { id: 'Sub', type: 'subProcess' },
+    { id: 'Xor', type: 'exclusiveGateway' },
+    { id: 'Throw', type: 'intermediateThrowEvent' },
+    { id: 'Catch', type: 'intermediateCatchEvent', content: '<bpmn:timerEventDefinition />' },
+    { id: 'End', type: 'endEvent' },
+    { id: 'User', type: 'userTask' },
+    { id: 'And', type: 'parallelGateway' },
+  ],
+  [{ id: 'Flow', from: 'Start', to: 'Task' }],
+);
+
+test('the context pad is trimmed and regrouped by element type', async () => {
+  const editor = await openEditor({ xml: PAD_DIAGRAM });
+  const pad = editor.service('contextPad');
+  const five = ['append.end-event', 'append.append-task', 'append.text-annotation', 'connect', 'delete'];
+  const expected: Record<string, string[]> = {
+    Start: five, Task: five, Sub: five, Xor: five, Throw: five, Catch: five,
+    End: ['append.text-annotation', 'connect', 'delete'],
+    Flow: ['append.text-annotation', 'delete'],
+  };
+  for (const [id, ids] of Object.entries(expected)) {
+    const entries = pad.getEntries(editor.element(id));
+    equal(Object.keys(entries), ids, `${id} entries`);
+    equal([...new Set(Object.values(entries).map((entry: any) => entry.group))], ['model'], `${id} groups`);
+  }
+  for (const id of ['User', 'And']) {
+    const entries = Object.keys(pad.getEntries(editor.element(id)));
+    truthy(entries.includes('replace') && entries.includes('append.gateway'), `${id} keeps the toolkit pad: ${entries}`);
+  }
+  editor.close();
+});
+
+test('tasks resize down to 20 by 20, start events not at all', async () => {
+  const editor = await openEditor({ xml: PAD_DIAGRAM });
+  const rules = editor.service('rules');
+  const allowed = (id: string, width?: number, height?: number) =>
+    rules.allowed('shape.resize', {
+      shape: editor.element(id),
+      newBounds: width === undefined ? undefined : { x: 0, y: 0, width, height },
+    });
+  equal(
+    [allowed('Task'), allowed('Task', 20, 20), allowed('Task', 19, 20), allowed('Task', 20, 19), allowed('User', 40, 40), allowed('Start', 40, 40)],
+    [true, true, false, false, true, false],
+    'resize answers',
+  );
+  editor.close();
+});
+
+test('the toolkit watermark stays visible and uncovered', async () => {
+  const editor = await openEditor();
+  const mark = editor.host.querySelector('.bjs-powered-by') as HTMLElement;
+  truthy(mark, 'watermark link');
+  const box = mark.getBoundingClientRect();
+  truthy(box.width > 0 && box.height > 0, 'watermark size');
+  const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  truthy(top && mark.contains(top), 'watermark on top');
+  editor.close();
+});

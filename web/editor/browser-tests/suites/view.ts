@@ -1,0 +1,64 @@
+import { diagram } from '../diagrams';
+import { openEditor } from '../editor-fixture';
+import { equal, test, truthy } from '../harness';
+
+// The toolkit rounds the view matrix, so positions agree to a fraction of a pixel.
+const near = (a: number, b: number) => Math.abs(a - b) < 0.5;
+
+test('zoom steps stop at 4 and at 0.2', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'T1' }]) });
+  const canvas = editor.service('canvas');
+  canvas.zoom(1);
+  editor.component.zoomIn();
+  truthy(Math.abs(canvas.zoom() - 1.16) < 0.01, `one step up: ${canvas.zoom()}`);
+  for (let press = 0; press < 30; press++) editor.component.zoomIn();
+  equal(canvas.zoom(), 4, 'upper bound');
+  for (let press = 0; press < 60; press++) editor.component.zoomOut();
+  equal(canvas.zoom(), 0.2, 'lower bound');
+  editor.close();
+});
+
+test('zooming holds the top-left corner of the view', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'T1' }]) });
+  const canvas = editor.service('canvas');
+  canvas.zoom(1);
+  canvas.scroll({ dx: -120, dy: -80 });
+  const before = canvas.viewbox();
+  editor.component.zoomIn();
+  const after = canvas.viewbox();
+  truthy(near(before.x, after.x) && near(before.y, after.y), `corner ${before.x},${before.y} -> ${after.x},${after.y}`);
+  truthy(after.scale > before.scale, 'zoomed in');
+  editor.close();
+});
+
+test('fitting the empty diagram shows its origin in the middle at 100 %', async () => {
+  const editor = await openEditor();
+  editor.component.fitViewport();
+  const box = editor.service('canvas').viewbox();
+  equal([box.scale, box.x, box.y], [1, -box.outer.width / 2, -box.outer.height / 2], 'viewbox');
+  editor.close();
+});
+
+test('fitting a small diagram centres it without enlarging', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'T1' }]) });
+  editor.service('canvas').zoom(0.5);
+  editor.component.fitViewport();
+  const box = editor.service('canvas').viewbox();
+  const centreX = box.x + box.width / 2;
+  const centreY = box.y + box.height / 2;
+  truthy(box.scale === 1 && near(centreX, 150) && near(centreY, 140), `viewbox ${JSON.stringify(box)}`);
+  editor.close();
+});
+
+test('the label editor has autocorrection, capitals and spell checking off', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'T1', attrs: 'name="Edit me"' }]) });
+  editor.service('directEditing').activate(editor.element('T1'));
+  const field = editor.host.querySelector('.djs-direct-editing-content')!;
+  equal(
+    ['autocorrect', 'autocapitalize', 'spellcheck'].map((name) => field.getAttribute(name)),
+    ['off', 'off', 'false'],
+    'label editor attributes',
+  );
+  editor.service('directEditing').cancel();
+  editor.close();
+});
