@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <glib/gstdio.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "config/app_context.hpp"
 #include "platform/shell.hpp"
+#include "platform/window_state_codec.hpp"
 
 namespace kiv::config {
 extern const AssetTable kFixtureAssets;
@@ -97,6 +102,81 @@ TEST_F(ShellDeathTest, MainWindowShowsThePageFromTheAssetTable) {
       "page=42,kiv://localhost/index.html,true,object,function title=KIV Strovo 0.4.6 "
       "size=1280x800 "
       "icon=32x32");
+}
+
+
+std::string state_file() { return WindowStateService::default_path("app.kivstrovo.desktop"); }
+
+void write_state_file(const WindowStateRecords& records) {
+  GCharPtr dir(g_path_get_dirname(state_file().c_str()));
+  g_mkdir_with_parents(dir.get(), 0700);
+  std::ofstream(state_file()) << serialize_window_state(records);
+}
+
+WindowStateRecords read_state_file() {
+  std::ifstream in(state_file());
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse_window_state(text.str());
+}
+
+config::WindowSpec further_window(const char* label) {
+  config::WindowSpec spec = config::main_window_spec();
+  spec.label = label;
+  spec.title = "KIV Strovo";
+  spec.url = config::WindowUrl{config::WindowUrl::Kind::App, "/"};
+  return spec;
+}
+
+TEST_F(ShellDeathTest, RecordedStateAppliesOnlyToLaterRestorableWindows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WindowStateRecords records;
+  records["main"] = {900, 700, 50, 60, 0, 0, false, true, true, false};
+  records["window-w0000000000000000"] = {900, 700, 100, 120, 0, 0, false, true, true, false};
+  records["window-w0000000000000001"] = {900, 700, 100, 120, 0, 0, false, false, true, false};
+  records["window-w0000000000000002"] = {900, 700, 10000, 120, 0, 0, false, true, true, false};
+  write_state_file(records);
+  EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                auto& shell = static_cast<Shell&>(app);
+                if (Status s = app.register_plugin(Plugin::WindowState); !s) return s;
+                std::string report;
+                for (const char* label : {"main", "window-w0000000000000000", "window-w0000000000000001",
+                                          "window-w0000000000000002"}) {
+                  ShellWindow* w = shell.find_window(label);
+                  if (!w) w = shell.create_window(further_window(label));
+                  int width = 0, height = 0;
+                  gtk_window_get_default_size(w->gtk_window(), &width, &height);
+                  report += std::string(label) + "=" + std::to_string(width) + "x" +
+                            std::to_string(height) + " ";
+                }
+                std::fprintf(stderr, "%s\n", report.c_str());
+                _exit(0);
+              }),
+              ::testing::ExitedWithCode(0),
+              "main=1280x800 window-w0000000000000000=900x700 window-w0000000000000001=1280x800 "
+              "window-w0000000000000002=1280x800");
+}
+
+TEST_F(ShellDeathTest, WindowStateIsWrittenWhenTheLastWindowCloses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  g_remove(state_file().c_str());
+  EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                if (Status s = app.register_plugin(Plugin::WindowState); !s) return s;
+                g_timeout_add(
+                    300,
+                    [](gpointer shell) -> gboolean {
+                      static_cast<Shell*>(shell)->find_window("main")->destroy();
+                      return G_SOURCE_REMOVE;
+                    },
+                    &app);
+                return Status::ok();
+              }),
+              ::testing::ExitedWithCode(0), "");
+  const WindowStateRecords records = read_state_file();
+  ASSERT_EQ(records.count("main"), 1u);
+  EXPECT_EQ(records.at("main").width, 1280u);
+  EXPECT_EQ(records.at("main").height, 800u);
+  EXPECT_TRUE(records.at("main").visible);
 }
 
 }  // namespace
