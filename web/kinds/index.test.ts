@@ -28,7 +28,10 @@ describe('the page instances', () => {
       '[TypeRegistry] Loaded 0/1 user types.',
     ]);
     expect(get(page.typeRegistry).types.size).toBe(46);
-    expect(page.typeRegistry.isEnabled('a1b2c3d4-0001-0001-0001-000000000001')).toBe(false);
+    expect(page.isEnabled('a1b2c3d4-0001-0001-0001-000000000001')).toBe(false);
+    expect(page.getByStepType('prompt')?.name).toBe('Prompt');
+    expect(page.getByBpmnTypeAndEvent('bpmn:Task')?.name).toBe('Task');
+    expect(page.getById('a1b2c3d4-0001-0001-0001-000000000001')?.name).toBe('Start');
     expect(get(page.paletteTypes).map((kind) => kind.name)).toEqual(['End', 'Task', 'Category']);
 
     page.typeRegistry.setPaletteIds(['a1b2c3d4-0001-0005-0001-000000000001']);

@@ -44,6 +44,9 @@ export const typeRegistry = createTypeRegistry({ verify: verifyTypeSignature, st
 
 export const { enabledTypes, typesByCategory, paletteTypes } = createDerivedLists(typeRegistry);
 
+/** The registry's lookups, first match in registry order, disabled kinds included. */
+export const { getByStepType, getByBpmnTypeAndEvent, getById, isEnabled } = typeRegistry;
+
 export const { loadUserTypes, addUserType, updateUserType, removeUserType } = createUserTypeStore({
   storage: pageStorage,
 });

@@ -79,14 +79,24 @@ describe('verifyTypeSignature', () => {
     importKey.mockRestore();
   });
 
-  it('imports the key once for many definitions, also when they start together', async () => {
+  it('imports the key once for a batch of definitions that start together, and once more after', async () => {
     const subtle = globalThis.crypto.subtle;
     const importKey = vi.spyOn(subtle, 'importKey');
     const fresh = createVerifier(signer.publicJwk, subtle);
-    expect(await fresh(kind)).toBe(true);
-    const results = await Promise.all(Array.from({ length: 45 }, () => fresh(kind)));
+    const results = await Promise.all(Array.from({ length: 46 }, () => fresh(kind)));
     expect(results.every(Boolean)).toBe(true);
+    expect(await fresh(kind)).toBe(true);
     expect(importKey).toHaveBeenCalledTimes(1);
+    importKey.mockRestore();
+  });
+
+  it('tries the import again after it failed', async () => {
+    const subtle = globalThis.crypto.subtle;
+    const importKey = vi.spyOn(subtle, 'importKey').mockRejectedValueOnce(new DOMException('busy', 'OperationError'));
+    const fresh = createVerifier(signer.publicJwk, subtle);
+    expect(await fresh(kind)).toBe(false);
+    expect(await fresh(kind)).toBe(true);
+    expect(importKey).toHaveBeenCalledTimes(2);
     importKey.mockRestore();
   });
 

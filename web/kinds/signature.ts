@@ -20,18 +20,19 @@ function base64UrlBytes(text: string): Uint8Array<ArrayBuffer> {
 export type SignatureVerifier = (definition: unknown) => Promise<boolean>;
 
 /**
- * A verifier for one public key. The key is imported at the first check and
- * kept; checks that start before that import ends may import it too, and
- * whichever finishes last stays. Never throws, logs nothing.
+ * A verifier for one public key. The key is imported once, at the first
+ * check; checks that start while that import runs wait for it, so a batch
+ * of kinds costs one import. A failed import is tried again by the next
+ * check. Never throws, logs nothing.
  */
 export function createVerifier(publicKey: JsonWebKey, subtle: SubtleCrypto = globalThis.crypto?.subtle): SignatureVerifier {
-  let cachedKey: CryptoKey | undefined;
+  let cachedKey: Promise<CryptoKey> | undefined;
 
-  const importKey = async () => {
-    const key = await subtle.importKey('jwk', publicKey, { name: 'ECDSA', namedCurve: 'P-256' }, false, ['verify']);
-    cachedKey = key;
-    return key;
-  };
+  const verificationKey = () =>
+    (cachedKey ??= subtle.importKey('jwk', publicKey, { name: 'ECDSA', namedCurve: 'P-256' }, false, ['verify']).catch((error) => {
+      cachedKey = undefined;
+      throw error;
+    }));
 
   return async (definition) => {
     try {
@@ -39,7 +40,7 @@ export function createVerifier(publicKey: JsonWebKey, subtle: SubtleCrypto = glo
       const { signature, ...signed } = definition as Record<string, unknown>;
       if (typeof signature !== 'string' || signature === '') return false;
       if (!SIGNATURE_PATTERN.test(signature)) return false;
-      const key = cachedKey ?? (await importKey());
+      const key = await verificationKey();
       const data = new TextEncoder().encode(canonicalJson(signed));
       return await subtle.verify({ name: 'ECDSA', hash: 'SHA-256' }, key, base64UrlBytes(signature), data);
     } catch {

@@ -6,7 +6,7 @@ import { EDITOR_BPMN_TYPES } from '../../tools/signing-service/policy.mjs';
 import { fieldKeyProblem } from '../editor/properties/field-keys';
 import { createModdle } from '../editor/test-support/moddle';
 import { builtInTypes } from './builtins';
-import { createVerifier } from './signature';
+import { createVerifier, verifyTypeSignature } from './signature';
 import { sampleKind } from './test-support/signer';
 import { startSigningService, type RunningSigningService } from './test-support/signing-service';
 
@@ -14,7 +14,7 @@ const PAGE_ORIGIN = 'kiv://localhost';
 
 let service: RunningSigningService;
 beforeAll(async () => {
-  service = await startSigningService(['--allow-origin', 'http://localhost:1420']);
+  service = await startSigningService({ args: ['--allow-origin', 'http://localhost:1420'] });
 });
 afterAll(async () => {
   await service.stop();
@@ -152,6 +152,27 @@ describe('local signing service', () => {
     const keyless = spawnSync(process.execPath, [server], { encoding: 'utf8', env: {} });
     expect(keyless.status).toBe(2);
     expect(keyless.stderr).toContain('no key');
+  });
+});
+
+// The build passes its key to the page build and to these tests: a service
+// started with that key must sign what this page accepts.
+const buildKey = process.env.KIV_KIND_SIGNING_KEY_FILE;
+describe.skipIf(!buildKey)('the signing service with the build key', () => {
+  it('signs user kinds that the page key verifies', async () => {
+    const buildService = await startSigningService({ keyFile: buildKey });
+    try {
+      const kind = sampleKind({ id: 'be5f6071-8293-44a5-9b6c-7d8e9fa0b1c2' });
+      const response = await fetch(buildService.endpoint, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(signingRequest(kind)),
+      });
+      const { signature } = await response.json();
+      expect(await verifyTypeSignature({ ...kind, signature })).toBe(true);
+    } finally {
+      await buildService.stop();
+    }
   });
 });
 

@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { ephemeralSigningKey, publicJwkOf } from '../build/kind-signer.js';
+import { ephemeralSigningKey, loadSigningKey, publicJwkOf } from '../build/kind-signer.js';
 
 const SERVER = fileURLToPath(new URL('../../../tools/signing-service/server.mjs', import.meta.url));
 
@@ -16,11 +16,15 @@ export interface RunningSigningService {
   stop(): Promise<void>;
 }
 
-export async function startSigningService(extraArgs: string[] = []): Promise<RunningSigningService> {
+/** Starts the service with a key made for this run, or with the named key file. */
+export async function startSigningService(
+  options: { args?: string[]; keyFile?: string } = {},
+): Promise<RunningSigningService> {
   const dir = mkdtempSync(join(tmpdir(), 'kiv-signing-'));
-  const keyFile = join(dir, 'kind-signing.pem');
-  const privateKey = ephemeralSigningKey();
-  writeFileSync(keyFile, privateKey.export({ type: 'pkcs8', format: 'pem' }), { mode: 0o600 });
+  const privateKey = options.keyFile ? loadSigningKey(options.keyFile) : ephemeralSigningKey();
+  const keyFile = options.keyFile ?? join(dir, 'kind-signing.pem');
+  if (!options.keyFile) writeFileSync(keyFile, privateKey.export({ type: 'pkcs8', format: 'pem' }), { mode: 0o600 });
+  const extraArgs = options.args ?? [];
   const child: ChildProcess = spawn(process.execPath, [SERVER, '--key', keyFile, '--port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
