@@ -71,6 +71,7 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_configure), this);
   g_signal_connect(webview_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(webview_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
 ShellWindow::~ShellWindow() {
@@ -112,6 +113,13 @@ gboolean ShellWindow::on_configure(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<ShellWindow*>(data);
   if (self->callbacks_.geometryChanged) self->callbacks_.geometryChanged(self->label_);
   return FALSE;
+}
+
+void ShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto* self = static_cast<ShellWindow*>(data);
+  // Seen with G_MESSAGES_DEBUG=kiv-strovo; the start-up measurement waits for it.
+  g_debug("window %s loaded %s", self->label_.c_str(), webkit_web_view_get_uri(view));
 }
 
 gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
