@@ -4,6 +4,11 @@ import './suites/toolkit-extensions';
 import './suites/step-type-entries';
 import './suites/view';
 import './suites/selection';
+import './suites/interchange';
+
+// The benchmark runs only when asked for: it measures, it does not judge.
+const query = new URLSearchParams(location.search);
+if (query.has('benchmark')) await import('./suites/benchmark');
 
 declare global {
   interface Window {
@@ -11,6 +16,7 @@ declare global {
   }
 }
 
-runAll().then((report) => {
-  window.__kivReport = report;
-});
+const report = await runAll();
+// Leaves a diagram on the stage for a screenshot.
+if (query.has('show')) await (await import('./showcase')).showcase();
+window.__kivReport = report;

@@ -2,7 +2,7 @@
 // Runs the editor's test page in WebKitGTK, the engine the program embeds:
 // builds the page, serves it on loopback, starts its own X server and
 // WebDriver, collects the page's report and stops what it started.
-// Usage: node web/editor/browser-tests/run.mjs [--screenshot FILE]
+// Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE]
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -17,6 +17,7 @@ const DRIVER = process.env.KIV_WEBKIT_DRIVER ?? 'WebKitWebDriver';
 const REPORT_TIMEOUT_MS = 10 * 60 * 1000;
 const screenshotIndex = process.argv.indexOf('--screenshot');
 const screenshotPath = screenshotIndex > 0 ? process.argv[screenshotIndex + 1] : undefined;
+const benchmark = process.argv.includes('--benchmark');
 
 const started = [];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -101,7 +102,8 @@ async function main() {
     const { build } = await import('vite');
     await build({ configFile: join(HERE, 'vite.config.ts'), build: { outDir } });
     server = await serve(outDir);
-    const pageUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+    const query = [benchmark && 'benchmark', screenshotPath && 'show'].filter(Boolean).join('&');
+    const pageUrl = `http://127.0.0.1:${server.address().port}/index.html${query ? `?${query}` : ''}`;
 
     const display = freeDisplay();
     const xvfb = startProcess('Xvfb', [`:${display}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp']);

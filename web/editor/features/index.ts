@@ -1,11 +1,13 @@
 // The product's changes to the toolkit, started with the modeler in this
-// order, and the behaviour that keeps plain attributes on copy and replace.
+// order, and the behaviours that keep plain attributes on copy and replace
+// and undrawn diagram interchange on save.
 import type { KindSource } from '../kind-lookup';
 import CustomContextPad from './context-pad';
 import CustomPalette from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
 import CustomRules from './rules';
+import KeepUndrawnDiModule from './undrawn-di';
 
 export function editorModules(kinds: KindSource) {
   const customModule = {
@@ -16,5 +18,5 @@ export function editorModules(kinds: KindSource) {
     customRules: ['type', CustomRules],
     kivKindSource: ['value', kinds],
   };
-  return [customModule, PlainAttributeCopyModule];
+  return [customModule, PlainAttributeCopyModule, KeepUndrawnDiModule];
 }

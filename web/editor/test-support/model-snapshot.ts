@@ -39,7 +39,15 @@ function plainAttributes(attrs: Record<string, unknown>, type: string): Record<s
   return plain;
 }
 
-export function snapshotModel(root: unknown): ModelSnapshot {
+export interface SnapshotOptions {
+  /** Many-valued properties whose order carries no meaning, compared by id. */
+  unordered?: string[];
+}
+
+const byId = (a: any, b: any) => String(a?.id).localeCompare(String(b?.id));
+
+export function snapshotModel(root: unknown, options: SnapshotOptions = {}): ModelSnapshot {
+  const unordered = new Set(options.unordered ?? []);
   const counts: ModelCounts = { elements: 0, attributes: 0, diShapes: 0 };
 
   const visit = (element: any): unknown => {
@@ -68,7 +76,8 @@ export function snapshotModel(root: unknown): ModelSnapshot {
       if (property.isReference) {
         picture[property.name] = property.isMany ? value.map((ref: any) => ref?.id) : value?.id;
       } else if (property.isMany) {
-        picture[property.name] = value.map(visit);
+        const items = value.map(visit);
+        picture[property.name] = unordered.has(property.name) ? items.sort(byId) : items;
       } else {
         picture[property.name] = visit(value);
       }
