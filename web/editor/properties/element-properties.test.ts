@@ -14,6 +14,7 @@ describe('field keys', () => {
     ['text', 'bpmn:TextAnnotation', true],
     ['systemPrompt', 'bpmn:Task', true],
     ['version', 'bpmn:UserTask', true],
+    ['implementation', 'bpmn:ServiceTask', true],
     // No XML name, or one that changes the document's meaning.
     ['1st', 'bpmn:Task', false],
     ['a b', 'bpmn:Task', false],
@@ -30,6 +31,8 @@ describe('field keys', () => {
     ['lanes', 'bpmn:Task', false],
     ['loopCharacteristics', 'bpmn:Task', false],
     ['isInterrupting', 'bpmn:StartEvent', false],
+    ['startQuantity', 'bpmn:Task', false],
+    ['isExecutable', 'bpmn:Process', false],
     ['categoryValueRef', 'bpmn:Group', false],
     // Object internals.
     ['__proto__', 'bpmn:Task', false],

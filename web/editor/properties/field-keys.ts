@@ -16,6 +16,7 @@ export interface PropertyDescriptor {
   name: string;
   type: string;
   isMany?: boolean;
+  isReference?: boolean;
   ns: { prefix: string; localName: string };
 }
 
@@ -23,8 +24,13 @@ export interface PropertyDescriptor {
 // the ASCII part of an XML name without a namespace prefix.
 const XML_NAME = /^[A-Za-z_][A-Za-z0-9_.-]*$/;
 const OBJECT_INTERNALS = new Set(['__proto__', 'constructor', 'prototype']);
-// Declared text properties that forms edit as values.
-const DECLARED_FORM_PROPERTIES = new Set(['name', 'text']);
+
+// A form writes text. Declared text values (name, the kiv attributes, an
+// annotation's text) take it; the id, references, child lists and typed
+// values (numbers, truth values) would be garbled or break saving.
+function holdsFormText(property: PropertyDescriptor): boolean {
+  return property.type === 'String' && !property.isMany && !property.isReference && property.name !== 'id';
+}
 
 let sharedModdle: TypeDescriber | undefined;
 
@@ -53,7 +59,7 @@ export function fieldKeyProblem(
   describer: TypeDescriber = defaultDescriber(),
 ): string | null {
   if (!XML_NAME.test(key)) {
-    return `"${key}" is not a valid key: use letters, digits and "_", starting with a letter or "_".`;
+    return `"${key}" is not a valid key: start with a letter or "_" and use only letters, digits, "_", "." or "-".`;
   }
   if (key === 'xmlns' || OBJECT_INTERNALS.has(key)) {
     return `"${key}" is a reserved name.`;
@@ -64,9 +70,6 @@ export function fieldKeyProblem(
   } catch {
     return `"${bpmnType}" is not a known element type.`;
   }
-  if (!property) return null;
-  const isKindAttribute = property.ns.prefix === 'kiv';
-  const isFormText = DECLARED_FORM_PROPERTIES.has(key) && property.type === 'String' && !property.isMany;
-  if (isKindAttribute || isFormText) return null;
+  if (!property || holdsFormText(property)) return null;
   return `"${key}" is part of the diagram's structure for ${bpmnType} and cannot be a field.`;
 }
