@@ -8,6 +8,7 @@ export const windowTitle = createWindowTitle(documentStore);
 export const appStore = createAppStore();
 
 export { fileName } from './file-name';
+export { GUIDE_SEEN_KEY, isGuideSeen, markGuideSeen } from './guide-flag';
 export {
   APP_STATE_KEY,
   createAppStore,

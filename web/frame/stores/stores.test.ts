@@ -6,6 +6,9 @@ import {
   createDocumentStore,
   createWindowTitle,
   fileName,
+  GUIDE_SEEN_KEY,
+  isGuideSeen,
+  markGuideSeen,
   loadAppState,
   type KeyValueStorage,
 } from '.';
@@ -173,5 +176,19 @@ describe('appStore changes', () => {
     const store = createAppStore({ storage: memoryStorage(undefined, { refuseWrites: true }) });
     store.setActivePanel('types');
     expect(get(store).activePanel).toBe('types');
+  });
+});
+
+describe('guide flag', () => {
+  it('is unset until marked, and any non-empty value counts', () => {
+    const items = new Map<string, string>();
+    const storage = { getItem: (key: string) => items.get(key) ?? null, setItem: (key: string, value: string) => void items.set(key, value) };
+    expect(isGuideSeen(storage)).toBe(false);
+    items.set(GUIDE_SEEN_KEY, '');
+    expect(isGuideSeen(storage)).toBe(false);
+    markGuideSeen(storage);
+    expect(items.get(GUIDE_SEEN_KEY)).toBe('1');
+    items.set(GUIDE_SEEN_KEY, 'yes');
+    expect(isGuideSeen(storage)).toBe(true);
   });
 });
