@@ -48,19 +48,30 @@ async function waitFor(what, check, timeoutMs = 15000) {
 }
 
 // Collects a child's output so that tests can wait for a line.
+// Each complete line keeps the wall-clock time it arrived at, so that a test
+// can relate it to the page's own clock (performance.timeOrigin).
 class OutputLog {
   constructor() {
     this.text = '';
+    this.entries = [];
+    this.partial = new Map();
   }
   attach(stream) {
     stream.setEncoding('utf8');
-    stream.on('data', (chunk) => (this.text += chunk));
+    stream.on('data', (chunk) => {
+      this.text += chunk;
+      const pending = (this.partial.get(stream) ?? '') + chunk;
+      const lines = pending.split('\n');
+      this.partial.set(stream, lines.pop());
+      const at = Date.now();
+      for (const line of lines) this.entries.push({ at, line });
+    });
   }
   lines() {
-    return this.text.split('\n');
+    return this.entries.map((e) => e.line);
   }
   waitForLine(pattern, timeoutMs) {
-    return waitFor(`output ${pattern}`, () => this.lines().find((l) => pattern.test(l)), timeoutMs);
+    return waitFor(`output ${pattern}`, () => this.entries.find((e) => pattern.test(e.line)), timeoutMs);
   }
 }
 
