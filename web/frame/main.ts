@@ -1,7 +1,19 @@
 import { mount } from 'svelte';
+import './app-shell/global.css';
 import App from './App.svelte';
+import { failedRoute, routeFor } from './routes';
 
 const target = document.getElementById('app');
 if (!target) throw new Error('missing #app');
 
-export default mount(App, { target });
+function start(host: HTMLElement) {
+  try {
+    return mount(App, { target: host, props: { route: routeFor(location.pathname) } });
+  } catch (error) {
+    console.error('The page failed to start:', error);
+    host.replaceChildren();
+    return mount(App, { target: host, props: { route: failedRoute(error) } });
+  }
+}
+
+export default start(target);

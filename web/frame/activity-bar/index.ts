@@ -1,0 +1,2 @@
+export { default as ActivityBar } from './ActivityBar.svelte';
+export { GUIDE_BUTTON, PANEL_BUTTONS, panelFlags, type PanelActions, type PanelFlags } from './activity-buttons';

@@ -1,0 +1,23 @@
+// What the window frame asks of the shell, over the bridge.
+import { getCurrentWindow, listen, messageDialog, type ShellWindow, type UnlistenFn } from '../bridge';
+import { askUnsavedChanges, type CloseAnswer } from '../documents/close-question';
+import { documentService, type DocumentService } from '../documents/document-service';
+import type { DialogText } from '../documents/messages';
+
+export interface FrameShell {
+  docs: DocumentService;
+  /** This page's window; throws outside the program. */
+  currentWindow(): ShellWindow;
+  /** Events addressed to any window. */
+  listenAnyWindow(event: string, handler: (payload: unknown) => void): Promise<UnlistenFn>;
+  showError(text: DialogText): Promise<void>;
+  askUnsavedChanges(filePath: string | null): Promise<CloseAnswer>;
+}
+
+export const bridgeShell: FrameShell = {
+  docs: documentService,
+  currentWindow: getCurrentWindow,
+  listenAnyWindow: (event, handler) => listen(event, (delivered) => handler(delivered.payload)),
+  showError: ({ title, message }) => messageDialog(message, { title, kind: 'error' }),
+  askUnsavedChanges,
+};

@@ -1,0 +1,1 @@
+export { default as OutlinePanel } from './OutlinePanel.svelte';

@@ -1,0 +1,1 @@
+export { default as PaletteBar } from './PaletteBar.svelte';

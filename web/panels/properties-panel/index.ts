@@ -1,0 +1,1 @@
+export { default as PropertiesPanel } from './PropertiesPanel.svelte';

@@ -1,0 +1,1 @@
+export { default as QuickBar } from './QuickBar.svelte';

@@ -1,0 +1,1 @@
+export { default as SidePanelFrame } from './SidePanelFrame.svelte';

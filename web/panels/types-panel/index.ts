@@ -1,0 +1,1 @@
+export { default as TypesPanel } from './TypesPanel.svelte';
