@@ -1,14 +1,23 @@
-// "kiv-guide-seen": set once the guide has been closed, never cleared. A
-// storage that refuses access shows the guide and never breaks the page.
-import { readStoredText, writeStoredText, type StorageSource } from '../../kinds/storage';
-
-export const GUIDE_SEEN_KEY = 'kiv-guide-seen';
+// The guide flag as the page uses it: a storage that refuses access shows
+// the guide and never breaks the page.
+import type { StorageSource } from '../../kinds/storage';
+import { isGuideSeen, markGuideSeen as storeGuideSeen } from '../stores';
 
 export function guideSeen(storage: StorageSource): boolean {
-  return Boolean(readStoredText(storage, GUIDE_SEEN_KEY));
+  try {
+    const source = storage();
+    return source ? isGuideSeen(source) : false;
+  } catch {
+    return false;
+  }
 }
 
 /** A refused write is dropped: the guide closes all the same. */
 export function markGuideSeen(storage: StorageSource): void {
-  writeStoredText(storage, GUIDE_SEEN_KEY, '1');
+  try {
+    const source = storage();
+    if (source) storeGuideSeen(source);
+  } catch {
+    // The guide shows again in the next window.
+  }
 }

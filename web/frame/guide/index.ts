@@ -1,3 +1,3 @@
 export { default as GettingStartedGuide } from './GettingStartedGuide.svelte';
-export { GUIDE_SEEN_KEY, guideSeen, markGuideSeen } from './guide-flag';
+export { guideSeen, markGuideSeen } from './guide-flag';
 export * from './guide-steps';

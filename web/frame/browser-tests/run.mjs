@@ -1,0 +1,277 @@
+#!/usr/bin/env node
+// Runs the window's page in WebKitGTK, the engine the program embeds, over a
+// fake shell: the layout's geometry, the guide, keys on the real canvas, and
+// the time to open and save the largest reference diagram. Builds the page,
+// serves it on loopback, starts its own X server and WebDriver and stops
+// what it started.
+// Usage: node web/frame/browser-tests/run.mjs [--screenshots DIR]
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createServer as createNetServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const HERE = fileURLToPath(new URL('.', import.meta.url));
+const MINIBROWSER = process.env.KIV_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const DRIVER = process.env.KIV_WEBKIT_DRIVER ?? 'WebKitWebDriver';
+const LARGEST_REFERENCE = 'C.8.0.bpmn';
+const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
+const screenshotDir = argAfter('--screenshots');
+
+const KEY = { control: '\uE009', shift: '\uE008', escape: '\uE00C', left: '\uE012', right: '\uE014' };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const children = [];
+
+async function until(check, what, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+function start(command, args, env) {
+  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'ignore'] });
+  children.push(child);
+  return child;
+}
+
+async function freePort() {
+  const server = createNetServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+function freeDisplay() {
+  for (let n = 190; n < 290; n++) if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
+  throw new Error('no free X display number');
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
+
+function serve(root) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root) || !existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+class Browser {
+  constructor(base, id) {
+    this.root = `${base}/session/${id}`;
+  }
+  async call(method, path, body) {
+    const response = await fetch(this.root + path, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  }
+  run(script, ...args) {
+    return this.call('POST', '/execute/sync', { script, args });
+  }
+  async open(url) {
+    await this.call('POST', '/url', { url });
+    await until(() => this.run('return window.__frame?.record.readyAt > 0'), 'the page start-up');
+  }
+  async click(css) {
+    const element = await this.call('POST', '/element', { using: 'css selector', value: css });
+    await this.call('POST', `/element/${Object.values(element)[0]}/click`, {});
+  }
+  // A key, with modifiers held around it, through the webview's input path.
+  async press(key, ...modifiers) {
+    const actions = [
+      ...modifiers.map((value) => ({ type: 'keyDown', value })),
+      { type: 'keyDown', value: key },
+      { type: 'keyUp', value: key },
+      ...modifiers.reverse().map((value) => ({ type: 'keyUp', value })),
+    ];
+    await this.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await this.call('DELETE', '/actions');
+  }
+  // A mouse click at a point of the viewport.
+  async clickAt(x, y) {
+    const actions = [
+      { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+      { type: 'pointerDown', button: 0 },
+      { type: 'pointerUp', button: 0 },
+    ];
+    await this.call('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
+    await this.call('DELETE', '/actions');
+  }
+  rect(css) {
+    return this.run(
+      `const r = document.querySelector(arguments[0])?.getBoundingClientRect();
+       return r && { x: r.x, y: r.y, width: r.width, height: r.height, vw: innerWidth, vh: innerHeight };`,
+      css,
+    );
+  }
+  async screenshot(name) {
+    if (!screenshotDir) return;
+    mkdirSync(screenshotDir, { recursive: true });
+    writeFileSync(join(screenshotDir, `${name}.png`), Buffer.from(await this.call('GET', '/screenshot'), 'base64'));
+  }
+}
+
+const cases = [];
+const measurements = {};
+const test = (name, run) => cases.push({ name, run });
+
+test('first start: the guide covers the window and walks its five steps', async (page, url) => {
+  await page.open(`${url}?fresh`);
+  const overlay = await page.rect('.overlay');
+  assert.deepEqual([overlay.x, overlay.y, overlay.width, overlay.height], [0, 0, overlay.vw, overlay.vh]);
+  const labels = [];
+  for (let step = 1; step <= 5; step++) {
+    labels.push(await page.run('return document.querySelector(".step-label").textContent'));
+    await sleep(3800);
+    await page.screenshot(`guide-step-${step}`);
+    if (step < 5) await page.press(KEY.right);
+  }
+  assert.deepEqual(labels, ['Step 1 of 5', 'Step 2 of 5', 'Step 3 of 5', 'Step 4 of 5', 'Step 5 of 5']);
+  await page.press(KEY.escape);
+  assert.equal(await page.run('return document.querySelector(".overlay")'), null);
+  assert.equal(await page.run('return localStorage.getItem("kiv-guide-seen")'), '1');
+  assert.deepEqual(await page.run('return window.__frame.record.titles'), ['KIV Strovo 0.4.6']);
+});
+
+test('layout: status bar, activity bar, its buttons and a side panel have their sizes', async (page, url) => {
+  await page.open(url);
+  await page.screenshot('empty-diagram');
+  const status = await page.rect('.status-bar');
+  assert.equal(status.height, 24);
+  assert.equal(status.y + status.height, status.vh);
+  const bar = await page.rect('.activity-bar');
+  assert.equal(bar.width, 50);
+  assert.equal(bar.x + bar.width, bar.vw);
+  const button = await page.rect('.activity-btn');
+  assert.deepEqual([button.width, button.height], [42, 42]);
+  const guideButton = await page.rect('.guide-btn');
+  assert.ok(guideButton.y + guideButton.height > status.y - 20, 'the guide button sits at the bottom of the bar');
+  assert.equal(await page.run('return getComputedStyle(document.querySelector(".djs-palette")).display'), 'none');
+  await page.click('.activity-btn[title="Types"]');
+  const panel = await page.rect('.side-panel');
+  assert.equal(panel.width, 300);
+  assert.equal((await page.rect('.panel-header')).height, 50);
+  assert.equal(panel.x + panel.width, bar.x);
+  assert.deepEqual(
+    await page.run(`return [...document.querySelectorAll('.activity-btn')].map((b) => b.classList.contains('active'))`),
+    [false, true, false, false, false, false],
+  );
+  await sleep(300);
+  assert.equal(await page.run('return getComputedStyle(document.querySelector(".activity-btn.active")).color'), 'rgb(37, 99, 235)');
+  await page.screenshot('types-panel-open');
+  await page.click('.activity-btn[title="Types"]');
+  assert.equal(await page.run('return document.querySelector(".side-panel")'), null);
+});
+
+test('the largest reference diagram opens as the pending file and saves with Ctrl+S, once', async (page, url) => {
+  await page.open(`${url}?pending=${LARGEST_REFERENCE}`);
+  const opened = await until(
+    () => page.run('return document.querySelector(".status-path").textContent === window.__frame.pendingPath'),
+    'the file in the status bar',
+  );
+  assert.ok(opened);
+  const record = await page.run('return window.__frame.record');
+  measurements[`launch to interactive, ${LARGEST_REFERENCE} pending (ms)`] = Math.round(record.readyAt - record.startedAt);
+  assert.equal(record.titles.at(-1), `KIV Strovo 0.4.6 \u2014 ${LARGEST_REFERENCE}`);
+  await page.screenshot('drawn-diagram');
+
+  const before = await page.run('return window.__frame.elementIds().sort()');
+  await page.click('.status-bar');
+  await page.press('s', KEY.control);
+  await until(() => page.run('return window.__frame.record.writes.length > 0'), 'the write');
+  await sleep(300);
+  const after = await page.run('return window.__frame.record');
+  assert.equal(after.writes.length, 1);
+  measurements[`save of ${LARGEST_REFERENCE}, key to write (ms)`] = Math.round(after.writes[0].at - after.keyDownAt);
+  assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Saved');
+  const saved = await page.run('return window.__frame.fileText(window.__frame.pendingPath)');
+  for (const id of before.filter((id) => !id.endsWith('_label') && !id.startsWith('__'))) {
+    assert.ok(saved.includes(`id="${id}"`), `the saved file keeps ${id}`);
+  }
+});
+
+test('Ctrl+Z on the focused canvas undoes one step, not two', async (page, url) => {
+  await page.open(`${url}?pending=A.1.0.bpmn`);
+  await until(() => page.run('return window.__frame.undoDepth() !== undefined'), 'the modeler');
+  const depthAtStart = await page.run('return window.__frame.undoDepth()');
+  const task = await page.run('return window.__frame.shapeCenter("bpmn:Task")');
+  await page.clickAt(task.x, task.y);
+  assert.equal(await page.run('return document.activeElement?.closest(".djs-container") !== null'), true, 'the canvas has the focus');
+  await page.press(KEY.right);
+  await page.press(KEY.right);
+  assert.equal(await page.run('return window.__frame.undoDepth()'), depthAtStart + 2);
+  await page.press('z', KEY.control);
+  assert.equal(await page.run('return window.__frame.undoDepth()'), depthAtStart + 1);
+  assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
+});
+
+async function main() {
+  const outDir = mkdtempSync(join(tmpdir(), 'kiv-frame-page-'));
+  let server;
+  try {
+    const { build } = await import('vite');
+    await build({ configFile: join(HERE, 'vite.config.ts'), build: { outDir } });
+    server = await serve(outDir);
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const display = freeDisplay();
+    start('Xvfb', [`:${display}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp']);
+    await until(async () => existsSync(`/tmp/.X11-unix/X${display}`), 'the X server');
+    const port = await freePort();
+    start(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { DISPLAY: `:${display}` });
+    const base = `http://127.0.0.1:${port}`;
+    await until(async () => (await (await fetch(`${base}/status`)).json()).value.ready, 'WebDriver');
+    const created = await (
+      await fetch(`${base}/session`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({
+          capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+        }),
+      })
+    ).json();
+    const page = new Browser(base, created.value.sessionId);
+    await page.call('POST', '/window/rect', { width: 1280, height: 800 });
+    let failed = 0;
+    for (const { name, run } of cases) {
+      try {
+        await run(page, url);
+        console.log(`ok   ${name}`);
+      } catch (error) {
+        failed++;
+        console.log(`FAIL ${name}\n     ${String(error?.stack ?? error).split('\n').join('\n     ')}`);
+      }
+    }
+    for (const [name, value] of Object.entries(measurements)) console.log(`measure ${name}: ${value}`);
+    await page.call('DELETE', '').catch(() => {});
+    console.log(`${cases.length - failed} passed, ${failed} failed`);
+    return failed;
+  } finally {
+    server?.close();
+    for (const child of children.reverse()) if (child.exitCode === null) child.kill('SIGTERM');
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
+
+main().then(
+  (failed) => process.exit(failed === 0 ? 0 : 1),
+  (error) => {
+    console.error(error);
+    process.exit(1);
+  },
+);
