@@ -195,7 +195,12 @@ export class FileFlows {
   }
 
   #recordFile(path: string): void {
-    this.#o.app.addRecentFile(path);
+    // A broken recent-files list must not keep the shell from learning the file.
+    try {
+      this.#o.app.addRecentFile(path);
+    } catch (error) {
+      this.#logError('Recording a recent file failed:', error);
+    }
     this.#o.docs.reportWindowFile(path);
   }
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { FrameFixture } from '../test-support/frame-fixture';
+import { MemoryStorage } from '../test-support/memory-storage';
 
 let page: FrameFixture;
 afterEach(() => page.dispose());
@@ -85,6 +86,14 @@ describe('Open', () => {
     expect(page.recentPaths()).toEqual([FLOW]);
     expect(page.commands('set_window_file')).toEqual([{ path: FLOW }]);
     expect(page.commands('open_file_in_new_window')).toEqual([]);
+  });
+
+  it('still reports the window file when the stored recent files are broken', async () => {
+    await started({ storage: new MemoryStorage({ 'vemora-state': '{"recentFiles":"x"}' }) });
+    page.openAnswers.push(FLOW);
+    await page.controller.flows.openDocument();
+    expect(page.document()).toEqual({ filePath: FLOW, isDirty: false });
+    expect(page.commands('set_window_file')).toEqual([{ path: FLOW }]);
   });
 
   it('opens a new window from a window that was edited, even if the edit was undone', async () => {
