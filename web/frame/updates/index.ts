@@ -1,6 +1,5 @@
-// The page's side of the updates: what the window does when the shell reports
-// a downloaded update or a failed check, and the check on request. The
-// update dialogs plug in here.
+// What the window does when the shell reports a downloaded update or a
+// failed check, and on the menu's check for updates.
 export interface UpdatePrompts {
   /** "update:ready" with the downloaded version. */
   updateReady(version: string): void;
@@ -10,8 +9,3 @@ export interface UpdatePrompts {
   checkForUpdates(): void;
 }
 
-export const noUpdatePrompts: UpdatePrompts = {
-  updateReady: () => undefined,
-  updateFailed: () => undefined,
-  checkForUpdates: () => undefined,
-};
