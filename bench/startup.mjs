@@ -6,33 +6,14 @@
 //   node bench/startup.mjs [path/to/kiv-strovo] [runs]
 
 import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const binary = resolve(process.argv[2] ?? 'build/test/src/kiv-strovo');
 const runs = Number(process.argv[3] ?? 5);
 process.env.KIV_STROVO_BIN = binary;
-const { Desktop } = await import('../tests/e2e/harness.mjs');
-
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      parents.set(Number(entry), ppid);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out = [pid];
-  for (let i = 0; i < out.length; i++) {
-    for (const [child, parent] of parents) if (parent === out[i]) out.push(child);
-  }
-  return out;
-}
+const { Desktop, descendantsOf } = await import('../tests/e2e/harness.mjs');
 
 function pssKiB(pid) {
   try {
@@ -68,7 +49,7 @@ async function once(desktop, compositing) {
     setTimeout(() => reject(new Error(`no load event: ${text}`)), 30000);
   });
   await sleep(2000);
-  const pids = descendants(child.pid);
+  const pids = descendantsOf(child.pid);
   const memory = pids.map((pid) => ({ name: processName(pid), pssKiB: pssKiB(pid) }));
   child.kill('SIGTERM');
   await new Promise((r) => child.once('exit', r));

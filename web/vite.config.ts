@@ -10,6 +10,9 @@ export default defineConfig({
   publicDir: 'static',
   base: '/',
   plugins: [svelte(), kindSigningPlugin()],
+  // Component tests mount components, which needs Svelte's browser runtime
+  // rather than its server one.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/identity.hpp"
+
 namespace kiv::config {
 
 // The shell's title for a window whose configuration names none.
@@ -190,7 +192,7 @@ struct BuiltinConfig {
 // in damaged ones; the program always uses the defaults.
 struct BuiltinTexts {
   std::string developmentUrl = "http://localhost:1420/";
-  std::string versionText = "0.4.6";
+  std::string versionText = kVersionText;
 };
 
 // Throws std::runtime_error when a built-in text does not parse.

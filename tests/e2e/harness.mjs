@@ -10,7 +10,7 @@
 // No npm packages: Node's fetch and child processes are enough.
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, rmSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -45,6 +45,25 @@ async function waitFor(what, check, timeoutMs = 15000) {
     await sleep(50);
   }
   throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+// The process and everything it started, from the kernel's process table.
+export function descendantsOf(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const out = [pid];
+  for (let i = 0; i < out.length; i++) {
+    for (const [child, parent] of parents) if (parent === out[i]) out.push(child);
+  }
+  return out;
 }
 
 // Collects a child's output so that tests can wait for a line.
@@ -272,10 +291,23 @@ export async function launchApp({ desktop, env = {}, args = [] } = {}) {
     session,
     log,
     sessionMs: Date.now() - started,
+    // Ends the session and waits until the program and the webview's
+    // processes are gone, so that the next launch starts on a clean desk.
     async close() {
+      const started = descendantsOf(driver.pid).filter((pid) => pid !== driver.pid);
       await session.command('DELETE', '').catch(() => {});
       driver.kill();
       await new Promise((resolve) => (driver.exitCode !== null ? resolve() : driver.once('exit', resolve)));
+      const alive = () => started.filter((pid) => existsSync(`/proc/${pid}`));
+      await waitFor('the program to exit', () => alive().length === 0, 5000).catch(() => {
+        for (const pid of alive()) {
+          try {
+            process.kill(pid, 'SIGKILL');
+          } catch {
+            // already gone
+          }
+        }
+      });
       if (ownDesktop) await desktop.stop();
     },
   };

@@ -1,15 +1,11 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
 import { get } from 'svelte/store';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { createAppStore } from '../stores';
 import { MemoryStorage } from '../test-support/memory-storage';
 import { ActivityBar } from '.';
 import { mounted } from '../test-support/mounted';
-
-// Component tests need Svelte's browser runtime in place of its server one.
-vi.mock('svelte', () => import('../../node_modules/svelte/src/index-client.js'));
-vi.mock('svelte/internal/init-operations', () => import('../../node_modules/svelte/src/internal/init-operations.js'));
 
 const buttons = () => [...document.querySelectorAll<HTMLButtonElement>('nav[aria-label="Panel toggles"] .activity-btn')];
 

@@ -1,12 +1,8 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
-import { expect, it, vi } from 'vitest';
+import { expect, it } from 'vitest';
 import StatusBar from './StatusBar.svelte';
 import { mounted } from '../test-support/mounted';
-
-// Component tests need Svelte's browser runtime in place of its server one.
-vi.mock('svelte', () => import('../../node_modules/svelte/src/index-client.js'));
-vi.mock('svelte/internal/init-operations', () => import('../../node_modules/svelte/src/internal/init-operations.js'));
 
 it('shows the path and whether the document is saved', () => {
   const props = $state<{ filePath: string | null; isDirty: boolean }>({ filePath: null, isDirty: false });

@@ -1,12 +1,8 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { GettingStartedGuide } from '.';
 import { mounted } from '../test-support/mounted';
-
-// Component tests need Svelte's browser runtime in place of its server one.
-vi.mock('svelte', () => import('../../node_modules/svelte/src/index-client.js'));
-vi.mock('svelte/internal/init-operations', () => import('../../node_modules/svelte/src/internal/init-operations.js'));
 
 function showGuide() {
   const props = $state({ visible: true, closed: 0, onclose: () => {} });
