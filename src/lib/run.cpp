@@ -1,5 +1,6 @@
 #include "lib/run.hpp"
 
+#include "commands/dispatch.hpp"
 #include "config/app_context.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/run_events.hpp"
@@ -8,6 +9,16 @@
 #include "platform/shell.hpp"
 
 namespace kiv::lib {
+namespace {
+
+// The update commands' bodies; none yet.
+const commands::UpdateCommands kUpdateCommands{};
+
+bool dispatch(platform::AppHandle& app, platform::ipc::Invocation&& call, platform::ipc::ResponderPtr reply) {
+  return commands::dispatch_command(app, kUpdateCommands, std::move(call), std::move(reply));
+}
+
+}  // namespace
 
 void run(int argc, char** argv) {
   using platform::Plugin;
@@ -16,7 +27,8 @@ void run(int argc, char** argv) {
       .plugin(Plugin::FileSystem)
       .plugin(Plugin::Dialog)
       .plugin(Plugin::Opener)
-      .setup(setup_app);
+      .setup(setup_app)
+      .dispatcher(dispatch);
 
   const config::AssetTable& assets = config::kPageAssets;
   config::AppContext context = build_context_on_thread([&assets] {

@@ -1,7 +1,25 @@
 #include "lib/run_events.hpp"
 
+#include "lib/managed_state.hpp"
+
 namespace kiv::lib {
 
-void handle_run_event(platform::AppHandle&, const platform::RunEvent&) {}
+void handle_run_event(platform::AppHandle& app, const platform::RunEvent& event) {
+  using Kind = platform::RunEvent::Kind;
+  switch (event.kind) {
+    case Kind::WindowFocused:
+      if (auto focused = app.state().try_get<LastFocused>()) {
+        std::string label = event.label;  // copied before the lock is taken
+        focused->replace(std::move(label));
+      }
+      break;
+    case Kind::WindowCloseRequested:
+      // Bookkeeping only: whether the window closes is not decided here.
+      if (auto files = app.state().try_get<WindowFiles>()) files->remove(event.label);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace kiv::lib

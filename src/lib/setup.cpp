@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lib/managed_state.hpp"
+#include "lib/menu.hpp"
 #include "lib/startup_file.hpp"
 #include "platform/fatal.hpp"
 
@@ -34,8 +35,15 @@ Status setup_app(platform::AppHandle& app) {
 
   queue_startup_file(app);
 
-  // Then: the start-up update check in the background, and the application
-  // menu with its handler.
+  // Then: the start-up update check in the background.
+
+  // The menu goes on every window, present and future; a menu that cannot
+  // be made or installed fails the hook.
+  platform::MenuFactory factory;
+  auto menu = build_menu(factory);
+  if (!menu) return Error{menu.error()};
+  if (Status installed = app.set_menu(menu.value()); !installed) return installed;
+  app.on_menu_event(handle_menu_event);
   return Status::ok();
 }
 

@@ -2,17 +2,23 @@
 // What the program's own code sees of the shell. The shell implements it on
 // GTK; tests implement it without a display.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/menu/menu_model.hpp"
 #include "platform/result.hpp"
 #include "platform/state_registry.hpp"
 
 namespace kiv::config {
 struct AppContext;
-}
+struct WindowSpec;
+}  // namespace kiv::config
 
 namespace kiv::platform {
 
@@ -27,6 +33,12 @@ class DeepLinkService {
   virtual Result<std::optional<std::vector<std::string>>> current() const = 0;
 };
 
+class AppHandle;
+using MenuEventHandler = std::function<void(AppHandle&, const std::string& id)>;
+
+// The defaults of the window, event and menu operations describe a handle
+// without a display: it opens no window, sends events nowhere and has no
+// menu bar to show.
 class AppHandle {
  public:
   virtual ~AppHandle() = default;
@@ -37,6 +49,53 @@ class AppHandle {
   virtual Status register_plugin(Plugin plugin) = 0;
   // Null until the deep-link service is registered.
   virtual const DeepLinkService* deep_link() const = 0;
+
+  // Builds and shows a window; answers its label. Any thread: a worker's
+  // call is carried out on the GUI thread while the worker waits.
+  virtual Result<std::string> build_window(const config::WindowSpec& spec) {
+    (void)spec;
+    return Error{"no windows can be opened"};
+  }
+  // Moves a window's outer top-left corner to (x, y) in physical pixels. Any
+  // thread, as build_window.
+  virtual Status move_window(const std::string& label, int x, int y) {
+    (void)label, (void)x, (void)y;
+    return Error{"no such window"};
+  }
+  // GUI thread: whether a window with this label is open.
+  virtual bool has_window(std::string_view label) const {
+    (void)label;
+    return false;
+  }
+  // GUI thread: raises the window's close request, as its close button does.
+  virtual Status request_close(const std::string& label) {
+    (void)label;
+    return Error{"no such window"};
+  }
+
+  // Events to the pages. Any thread; from a worker they are handed to the
+  // GUI thread. Only pages that subscribed already receive them.
+  virtual void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) {
+    (void)label, (void)event, (void)payload;
+  }
+  virtual void emit_all(const std::string& event, nlohmann::json payload) {
+    (void)event, (void)payload;
+  }
+
+  // Runs `task` on the program's worker pool. Any thread.
+  virtual void spawn(std::function<void()> task) { std::thread(std::move(task)).detach(); }
+
+  // The arguments the process was started with, its invocation name first.
+  virtual std::vector<std::string> startup_args() const { return {}; }
+
+  // GUI thread: shows `menu` on every window, present and future, replacing
+  // any earlier menu.
+  virtual Status set_menu(const MenuModel& menu) {
+    (void)menu;
+    return Status::ok();
+  }
+  // GUI thread: the handler of the menu's command items.
+  virtual void on_menu_event(MenuEventHandler handler) { (void)handler; }
 };
 
 }  // namespace kiv::platform

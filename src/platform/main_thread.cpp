@@ -2,7 +2,15 @@
 
 #include <glib.h>
 
+#include <atomic>
+#include <thread>
+
 namespace kiv::platform {
+namespace {
+
+std::atomic<std::thread::id> gGuiThread{};
+
+}  // namespace
 
 void run_on_gui_thread(std::function<void()> task) {
   auto* boxed = new std::function<void()>(std::move(task));
@@ -14,5 +22,9 @@ void run_on_gui_thread(std::function<void()> task) {
       },
       boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
+
+void mark_gui_thread() { gGuiThread.store(std::this_thread::get_id()); }
+
+bool is_gui_thread() { return gGuiThread.load() == std::this_thread::get_id(); }
 
 }  // namespace kiv::platform

@@ -1,11 +1,37 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <type_traits>
 
 namespace kiv::platform {
 
 // Runs `task` on the GUI thread's main loop: at once when called there,
 // otherwise as soon as the loop gets to it.
 void run_on_gui_thread(std::function<void()> task);
+
+// Records the calling thread as the GUI thread (the shell does, at start).
+void mark_gui_thread();
+bool is_gui_thread();
+
+// Runs `f` on the GUI thread and answers its result. From a worker the call
+// waits until the GUI thread has run it; on the GUI thread it runs at once.
+// The GUI thread itself never waits on a worker, so this cannot deadlock.
+template <class F>
+std::invoke_result_t<F> call_on_gui(F&& f) {
+  using T = std::invoke_result_t<F>;
+  if (is_gui_thread()) return f();
+  std::promise<T> done;
+  std::future<T> result = done.get_future();
+  run_on_gui_thread([&f, &done] {
+    if constexpr (std::is_void_v<T>) {
+      f();
+      done.set_value();
+    } else {
+      done.set_value(f());
+    }
+  });
+  return result.get();
+}
 
 }  // namespace kiv::platform

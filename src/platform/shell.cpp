@@ -7,9 +7,21 @@
 #include <cstdio>
 
 #include "config/build_values.hpp"
+#include "config/permissions/path_scope.hpp"
+#include "config/permissions/picked_paths.hpp"
+#include "config/permissions/url_scope.hpp"
+#include "config/permissions/user_folders.hpp"
 #include "platform/asset_scheme.hpp"
 #include "platform/fatal.hpp"
 #include "platform/gobject_ptr.hpp"
+#include "platform/ipc/args.hpp"
+#include "platform/ipc/message_codec.hpp"
+#include "platform/ipc/responder.hpp"
+#include "platform/main_thread.hpp"
+#include "platform/menu/menu_bar.hpp"
+#include "platform/services/dialog_service.hpp"
+#include "platform/services/event_service.hpp"
+#include "platform/services/fs_service.hpp"
 
 namespace kiv::platform {
 
@@ -26,17 +38,54 @@ std::string_view plugin_name(Plugin plugin) {
   return "unknown";
 }
 
+namespace {
+
+// The arguments as the process received them, each made into text (invalid
+// UTF-8 replaced by U+FFFD).
+std::vector<std::string> text_arguments(int argc, char** argv) {
+  std::vector<std::string> out;
+  for (int i = 0; i < argc; ++i) out.push_back(take_string(g_utf8_make_valid(argv[i], -1)));
+  return out;
+}
+
+std::shared_ptr<DialogProvider> default_dialogs() {
+  // Test builds answer from a script when the tests give one.
+  if (config::build_values::kTestBuild) {
+    if (const char* folder = g_getenv("KIV_TEST_DIALOGS"); folder && *folder) {
+      return scripted_dialog_provider(folder_dialog_script(folder));
+    }
+  }
+  return gtk_dialog_provider();
+}
+
+std::shared_ptr<UrlLauncher> default_launcher() {
+  // Test builds never start a browser: they record the address.
+  if (config::build_values::kTestBuild) {
+    const char* log = g_getenv("KIV_TEST_OPENER_LOG");
+    return recording_launcher(log ? log : "");
+  }
+  return desktop_launcher();
+}
+
+}  // namespace
+
 std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::AppContext context,
                                                                      int* argc, char*** argv) {
+  // Before GTK takes its own options out.
+  std::vector<std::string> startup = text_arguments(*argc, *argv);
   GErrorOut error;
   if (!gtk_init_with_args(argc, argv, nullptr, nullptr, nullptr, error.out())) {
     return BuildError{BuildError::Kind::Gtk,
                       error ? error.message() : std::string("cannot open display")};
   }
+  mark_gui_thread();
   // What is left after GTK took its own options; a relaunch repeats them.
   std::vector<std::string> arguments(*argv, *argv + *argc);
 
-  std::unique_ptr<Shell> shell(new Shell(std::move(context), std::move(hooks_), std::move(arguments)));
+  std::unique_ptr<Shell> shell(
+      new Shell(std::move(context), std::move(hooks_), std::move(startup), std::move(arguments)));
+  shell->dialogs_ = dialogs_ ? dialogs_ : default_dialogs();
+  shell->launcher_ = launcher_ ? launcher_ : default_launcher();
   WebContextOptions options;
   options.identifier = shell->context_.configuration.identifier;
   // The end-to-end tests start the program through the webview's driver,
@@ -60,8 +109,20 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   return shell;
 }
 
-Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> arguments)
-    : context_(std::move(context)), hooks_(std::move(hooks)), arguments_(std::move(arguments)) {}
+Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
+             std::vector<std::string> arguments)
+    : context_(std::move(context)),
+      hooks_(std::move(hooks)),
+      startupArguments_(std::move(startupArguments)),
+      arguments_(std::move(arguments)),
+      router_(context_.commandAuthority),
+      picked_(std::make_shared<config::PickedPaths>()) {
+  add_event_service(router_, events_);
+  add_window_service();
+  router_.set_dispatcher([this](ipc::Invocation&& call, ipc::ResponderPtr reply) {
+    return hooks_.dispatcher && hooks_.dispatcher(*this, std::move(call), std::move(reply));
+  });
+}
 
 Shell::~Shell() = default;
 
@@ -71,8 +132,71 @@ Status Shell::register_plugin(Plugin plugin) {
     windowState_ = std::make_unique<WindowStateService>(
         WindowStateService::default_path(context_.configuration.identifier));
   }
+  if (Status s = add_plugin_service(plugin); !s) return s;
   plugins_.push_back(plugin);
   return Status::ok();
+}
+
+Status Shell::add_plugin_service(Plugin plugin) {
+  const auto grant = [this](std::string_view name) {
+    return context_.commandAuthority.globalScope(name).value_or(config::ScopeGrant{});
+  };
+  switch (plugin) {
+    case Plugin::FileSystem: {
+      auto scope = std::make_shared<const config::PathScope>(grant("fs"), config::glib_user_folders(), picked_);
+      add_fs_service(router_, std::move(scope), [this](std::function<void()> task) { workers_.spawn(std::move(task)); });
+      break;
+    }
+    case Plugin::Dialog:
+      add_dialog_service(router_, dialogs_, picked_, [this](const std::string& label) -> GtkWindow* {
+        ShellWindow* window = find_window(label);
+        return window ? window->gtk_window() : nullptr;
+      });
+      break;
+    case Plugin::Opener:
+      try {
+        add_opener_service(router_, std::make_shared<const config::UrlScope>(grant("opener")), launcher_);
+      } catch (const std::exception& e) {
+        return Error{std::string("the opener's scope cannot be read: ") + e.what()};
+      }
+      break;
+    default:
+      break;
+  }
+  return Status::ok();
+}
+
+void Shell::add_window_service() {
+  // Every window command names its window by label.
+  const auto with_window = [this](const char* command, auto body) {
+    return [this, command, body](ipc::Invocation&& call, ipc::ResponderPtr reply) {
+      const ipc::ArgReader args(call, command);
+      auto label = args.text("label");
+      if (!label) return reply->reject(label.error());
+      ShellWindow* window = find_window(label.value());
+      if (!window) return reply->reject("window not found: " + label.value());
+      body(*window, args, *reply);
+    };
+  };
+  router_.add_service("plugin:window|set_title",
+                      with_window("set_title", [](ShellWindow& window, const ipc::ArgReader& args, ipc::Responder& reply) {
+                        auto value = args.text("value");
+                        if (!value) return reply.reject(value.error());
+                        gtk_window_set_title(window.gtk_window(), value.value().c_str());
+                        reply.resolve(nullptr);
+                      }));
+  router_.add_service("plugin:window|outer_position",
+                      with_window("outer_position", [](ShellWindow& window, const ipc::ArgReader&, ipc::Responder& reply) {
+                        auto position = window.outer_position();
+                        if (!position) return reply.reject(position.error());
+                        reply.resolve({{"x", position.value().x}, {"y", position.value().y}});
+                      }));
+  router_.add_service("plugin:window|destroy",
+                      with_window("destroy", [this](ShellWindow& window, const ipc::ArgReader&, ipc::Responder& reply) {
+                        const std::string label = window.label();
+                        (void)destroy_window(label);
+                        reply.resolve(nullptr);
+                      }));
 }
 
 bool Shell::has_plugin(Plugin plugin) const {
@@ -97,14 +221,25 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
       windowState_->capture(w->gtk_window(), label);
     }
     emit(RunEvent::Kind::WindowCloseRequested, label);
-    return true;
+    return !leave_close_to_page(label);
   };
   callbacks.geometryChanged = [this](const std::string& label) {
     if (ShellWindow* w = find_window(label); w && windowState_) {
       windowState_->capture(w->gtk_window(), label);
     }
   };
-  callbacks.destroyed = [this](const std::string& label) { on_window_destroyed(label); };
+  callbacks.destroyed = [this](const std::string& label) {
+    events_.drop_window(label);
+    on_window_destroyed(label);
+  };
+  const std::string label = spec.label;
+  callbacks.page.call = [this, label](ipc::PageCall&& call, std::uint64_t generation,
+                                      config::ExecutionOrigin origin) {
+    on_page_call(label, std::move(call), generation, std::move(origin));
+  };
+  // A reloaded or crashed page keeps none of its subscriptions, so that its
+  // window closes again like any other.
+  callbacks.page.pageGone = [this, label] { events_.drop_window(label); };
 
   const config::IconImage* icon =
       context_.defaultWindowIcon ? &*context_.defaultWindowIcon : nullptr;
@@ -114,6 +249,7 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
   ShellWindow* raw = window.get();
   windows_.erase(spec.label);
   windows_.emplace(spec.label, std::move(window));
+  put_menu_bar(*raw);
 
   switch (spec.url.kind) {
     case config::WindowUrl::Kind::App: raw->load(app_url(spec.url.value)); break;
@@ -122,6 +258,110 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
   }
   if (spec.visible) raw->show();
   return raw;
+}
+
+Status Shell::destroy_window(const std::string& label) {
+  ShellWindow* window = find_window(label);
+  if (!window) return Error{"window not found: " + label};
+  if (windowState_) windowState_->capture(window->gtk_window(), label);
+  window->destroy();
+  return Status::ok();
+}
+
+Result<std::string> Shell::build_window(const config::WindowSpec& spec) {
+  return call_on_gui([this, &spec]() -> Result<std::string> {
+    if (find_window(spec.label)) return Error{"a window with the label " + spec.label + " already exists"};
+    if (!create_window(spec)) return Error{"the window " + spec.label + " could not be created"};
+    return spec.label;
+  });
+}
+
+Status Shell::move_window(const std::string& label, int x, int y) {
+  return call_on_gui([this, &label, x, y]() -> Status {
+    ShellWindow* window = find_window(label);
+    if (!window) return Error{"window not found: " + label};
+    window->move_outer(x, y);
+    return Status::ok();
+  });
+}
+
+Status Shell::request_close(const std::string& label) {
+  ShellWindow* window = find_window(label);
+  if (!window) return Error{"window not found: " + label};
+  window->request_close();
+  return Status::ok();
+}
+
+void Shell::emit_to(const std::string& label, const std::string& event, nlohmann::json payload) {
+  if (!is_gui_thread()) {
+    run_on_gui_thread([this, label, event, payload = std::move(payload)] { emit_to(label, event, payload); });
+    return;
+  }
+  deliver(events_.listeners_for(event, label), event, payload);
+}
+
+void Shell::emit_all(const std::string& event, nlohmann::json payload) {
+  if (!is_gui_thread()) {
+    run_on_gui_thread([this, event, payload = std::move(payload)] { emit_all(event, payload); });
+    return;
+  }
+  deliver(events_.listeners_for_all(event), event, payload);
+}
+
+void Shell::deliver(const std::vector<Listener>& listeners, const std::string& event,
+                    const nlohmann::json& payload) const {
+  for (const Listener& listener : listeners) {
+    if (ShellWindow* window = find_window(listener.owner.windowLabel)) {
+      window->channel().evaluate(listener.owner.generation,
+                                 ipc::event_script(listener.handlerId, event, listener.eventId, payload));
+    }
+  }
+}
+
+bool Shell::leave_close_to_page(const std::string& label) {
+  ShellWindow* window = find_window(label);
+  if (!window) return false;
+  if (!events_.page_listens_to_own({label, window->channel().generation()}, kCloseRequestedEvent)) return false;
+  emit_to(label, kCloseRequestedEvent, nullptr);
+  return true;
+}
+
+void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::uint64_t generation,
+                         config::ExecutionOrigin origin) {
+  ipc::Invocation invocation;
+  invocation.windowLabel = label;
+  invocation.webviewLabel = label;
+  invocation.command = std::move(call.command);
+  invocation.args = std::move(call.args);
+  invocation.body = std::move(call.body);
+  invocation.headers = std::move(call.headers);
+  invocation.origin = std::move(origin);
+  invocation.pageGeneration = generation;
+  // Answers may come from any thread; the page hears them on the GUI thread,
+  // and only while it is still the page that asked.
+  auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, id = call.id](ipc::Answer answer) {
+    run_on_gui_thread([this, label, generation, script = ipc::settle_script(id, answer)] {
+      if (ShellWindow* window = find_window(label)) window->channel().evaluate(generation, script);
+    });
+  });
+  router_.route(std::move(invocation), std::move(reply));
+}
+
+Status Shell::set_menu(const MenuModel& menu) {
+  menu_ = menu;
+  for (const auto& [label, window] : windows_) {
+    if (!window->destroyed()) put_menu_bar(*window);
+  }
+  return Status::ok();
+}
+
+void Shell::put_menu_bar(ShellWindow& window) {
+  if (!menu_) return;
+  auto accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
+  GtkWidget* bar = build_menu_bar(*menu_, accelerators.get(), [this](const std::string& id) {
+    if (menuHandler_) menuHandler_(*this, id);
+  });
+  window.set_menu_bar(bar, accelerators.get());
 }
 
 void Shell::on_window_destroyed(const std::string& label) {

@@ -1,11 +1,12 @@
 #pragma once
 // The webview application shell on GTK: builds the run time, owns the
-// windows and the process-wide state, runs the event loop and reports its
-// events to the program.
+// windows and the process-wide state, routes the pages' calls, delivers
+// events to them, runs the event loop and reports its events to the program.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,18 +15,31 @@
 #include "config/app_context.hpp"
 #include "platform/app_handle.hpp"
 #include "platform/deep_link.hpp"
+#include "platform/events/event_registry.hpp"
+#include "platform/ipc/router.hpp"
 #include "platform/result.hpp"
 #include "platform/run_event.hpp"
+#include "platform/services/dialog_provider.hpp"
+#include "platform/services/opener_service.hpp"
 #include "platform/shell_window.hpp"
 #include "platform/state_registry.hpp"
 #include "platform/web_context.hpp"
 #include "platform/window_state.hpp"
+#include "platform/worker_pool.hpp"
+
+namespace kiv::config {
+class PickedPaths;
+}
 
 namespace kiv::platform {
+
+// The program's handler of the calls that are not a platform service's own.
+using CommandDispatcher = std::function<bool(AppHandle&, ipc::Invocation&&, ipc::ResponderPtr)>;
 
 struct ShellHooks {
   std::function<Status(AppHandle&)> setup;
   std::function<void(AppHandle&, const RunEvent&)> runEvent;
+  CommandDispatcher dispatcher;
 };
 
 struct BuildError {
@@ -47,6 +61,20 @@ class ShellBuilder {
     hooks_.setup = std::move(hook);
     return *this;
   }
+  ShellBuilder& dispatcher(CommandDispatcher dispatcher) {
+    hooks_.dispatcher = std::move(dispatcher);
+    return *this;
+  }
+  // In place of the GTK dialogs (and, in test builds, of the scripted ones).
+  ShellBuilder& dialogs(std::shared_ptr<DialogProvider> provider) {
+    dialogs_ = std::move(provider);
+    return *this;
+  }
+  // In place of the desktop's handler for opened addresses.
+  ShellBuilder& url_launcher(std::shared_ptr<UrlLauncher> launcher) {
+    launcher_ = std::move(launcher);
+    return *this;
+  }
 
   // Initialises GTK with the process arguments and the webview run time.
   std::variant<std::unique_ptr<Shell>, BuildError> build(config::AppContext context, int* argc,
@@ -55,6 +83,8 @@ class ShellBuilder {
  private:
   std::vector<Plugin> plugins_;
   ShellHooks hooks_;
+  std::shared_ptr<DialogProvider> dialogs_;
+  std::shared_ptr<UrlLauncher> launcher_;
 };
 
 class Shell final : public AppHandle {
@@ -68,27 +98,53 @@ class Shell final : public AppHandle {
   // GUI thread only.
   ShellWindow* create_window(const config::WindowSpec& spec);
   ShellWindow* find_window(std::string_view label) const;
+  // Closes a window at once, without a close request.
+  Status destroy_window(const std::string& label);
 
   // AppHandle
   const config::AppContext& context() const override { return context_; }
   StateRegistry& state() override { return states_; }
   Status register_plugin(Plugin plugin) override;
   const DeepLinkService* deep_link() const override;
+  Result<std::string> build_window(const config::WindowSpec& spec) override;
+  Status move_window(const std::string& label, int x, int y) override;
+  bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
+  Status request_close(const std::string& label) override;
+  void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
+  void emit_all(const std::string& event, nlohmann::json payload) override;
+  void spawn(std::function<void()> task) override { workers_.spawn(std::move(task)); }
+  std::vector<std::string> startup_args() const override { return startupArguments_; }
+  Status set_menu(const MenuModel& menu) override;
+  void on_menu_event(MenuEventHandler handler) override { menuHandler_ = std::move(handler); }
 
   bool has_plugin(Plugin plugin) const;
+  // What GTK left of the arguments; a relaunch repeats them.
   const std::vector<std::string>& process_arguments() const { return arguments_; }
+  const EventRegistry& events() const { return events_; }
 
  private:
   friend class ShellBuilder;
-  Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> arguments);
+  Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
+        std::vector<std::string> arguments);
 
   void on_loop_ready();
   void on_window_destroyed(const std::string& label);
   void emit(RunEvent::Kind kind, const std::string& label = {});
   [[noreturn]] void finish();
 
+  void on_page_call(const std::string& label, ipc::PageCall&& call, std::uint64_t generation,
+                    config::ExecutionOrigin origin);
+  // Whether the window's close waits for its page (which listens for it).
+  bool leave_close_to_page(const std::string& label);
+  void deliver(const std::vector<Listener>& listeners, const std::string& event,
+               const nlohmann::json& payload) const;
+  void add_window_service();
+  Status add_plugin_service(Plugin plugin);
+  void put_menu_bar(ShellWindow& window);
+
   config::AppContext context_;
   ShellHooks hooks_;
+  std::vector<std::string> startupArguments_;
   std::vector<std::string> arguments_;
   std::unique_ptr<WebContext> web_;
   StateRegistry states_;
@@ -96,6 +152,15 @@ class Shell final : public AppHandle {
   UnconfiguredDeepLink deepLink_;
   std::unique_ptr<WindowStateService> windowState_;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+
+  ipc::CommandRouter router_;
+  EventRegistry events_;
+  WorkerPool workers_;
+  std::shared_ptr<config::PickedPaths> picked_;
+  std::shared_ptr<DialogProvider> dialogs_;
+  std::shared_ptr<UrlLauncher> launcher_;
+  std::optional<MenuModel> menu_;
+  MenuEventHandler menuHandler_;
 };
 
 }  // namespace kiv::platform

@@ -1,6 +1,8 @@
 #include "platform/shell_window.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/asset_scheme.hpp"
 
@@ -9,18 +11,42 @@ namespace {
 
 int pixels(double v) { return static_cast<int>(std::lround(v)); }
 
-// Only the program's own pages may load at the top level: a dropped file or
-// a followed link must never replace the page that talks to the shell.
-bool allowed_navigation(const char* uri) {
-  if (!uri) return false;
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+bool on_own_scheme(GUri* uri) {
+  const char* scheme = g_uri_get_scheme(uri);
+  const char* host = g_uri_get_host(uri);
+  return scheme && std::string_view(scheme) == kAppScheme && host && std::string_view(host) == kAppHost;
+}
+
+// The address without its fragment.
+std::string document_of(GUri* uri) {
+  GUri* plain = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri),
+                            g_uri_get_host(uri), g_uri_get_port(uri), g_uri_get_path(uri),
+                            g_uri_get_query(uri), nullptr);
+  std::string text = take_string(g_uri_to_string(plain));
+  g_uri_unref(plain);
+  return text;
+}
+
+// Only the program's own page may load, and only by the shell's own request
+// or the page's script: a followed link, a dropped file, a reload or a step
+// back must never replace the page (and its unsaved diagram), nor hand the
+// page's channel to another page. Links within the page (fragments) stay.
+bool allowed_navigation(WebKitNavigationType type, const char* target, const char* current) {
+  if (!target) return false;
+  GUri* parsed = g_uri_parse(target, G_URI_FLAGS_ENCODED, nullptr);
   if (!parsed) return false;
-  const char* scheme = g_uri_get_scheme(parsed);
-  const char* host = g_uri_get_host(parsed);
-  const bool ours = scheme && std::string_view(scheme) == kAppScheme && host &&
-                    std::string_view(host) == kAppHost;
+  bool allowed = on_own_scheme(parsed);
+  if (allowed && type != WEBKIT_NAVIGATION_TYPE_OTHER) {
+    allowed = false;
+    if (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && current) {
+      if (GUri* now = g_uri_parse(current, G_URI_FLAGS_ENCODED, nullptr)) {
+        allowed = document_of(now) == document_of(parsed);
+        g_uri_unref(now);
+      }
+    }
+  }
   g_uri_unref(parsed);
-  return ours;
+  return allowed;
 }
 
 }  // namespace
@@ -62,8 +88,15 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
     gtk_window_set_icon(window, icon_.get());
   }
 
+  // A group of its own: a modal dialog of this window leaves the others usable.
+  group_ = GObjectPtr<GtkWindowGroup>::adopt(gtk_window_group_new());
+  gtk_window_group_add_window(group_.get(), window);
+
+  layout_ = GObjectPtr<GtkWidget>::retain(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(window), layout_.get());
   webview_ = GObjectPtr<WebKitWebView>::retain(web.new_webview());
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview_.get()));
+  gtk_box_pack_end(GTK_BOX(layout_.get()), GTK_WIDGET(webview_.get()), TRUE, TRUE, 0);
+  channel_ = std::make_unique<ipc::PageChannel>(webview_.get(), label_, callbacks_.page);
 
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
@@ -72,9 +105,11 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_configure), this);
   g_signal_connect(webview_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(webview_.get(), "context-menu", G_CALLBACK(on_context_menu), this);
 }
 
 ShellWindow::~ShellWindow() {
+  channel_.reset();
   g_signal_handlers_disconnect_by_data(webview_.get(), this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
@@ -88,6 +123,38 @@ void ShellWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_.get())); }
 
 void ShellWindow::destroy() {
   if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
+}
+
+void ShellWindow::request_close() {
+  if (!destroyed_) gtk_window_close(window_.get());
+}
+
+void ShellWindow::set_menu_bar(GtkWidget* menuBar, GtkAccelGroup* accelerators) {
+  if (menuBar_) gtk_widget_destroy(menuBar_);
+  if (accelerators_) gtk_window_remove_accel_group(window_.get(), accelerators_);
+  menuBar_ = menuBar;
+  accelerators_ = accelerators;
+  if (accelerators_) gtk_window_add_accel_group(window_.get(), accelerators_);
+  if (menuBar_) {
+    gtk_box_pack_start(GTK_BOX(layout_.get()), menuBar_, FALSE, FALSE, 0);
+    gtk_widget_show_all(menuBar_);
+  }
+}
+
+Result<OuterPosition> ShellWindow::outer_position() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  if (display && std::string_view(G_OBJECT_TYPE_NAME(display)) == "GdkWaylandDisplay") {
+    return Error{"the window position cannot be read on this display"};
+  }
+  int x = 0, y = 0;
+  gtk_window_get_position(window_.get(), &x, &y);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
+  return OuterPosition{x * scale, y * scale};
+}
+
+void ShellWindow::move_outer(int x, int y) {
+  const int scale = std::max(gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())), 1);
+  gtk_window_move(window_.get(), x / scale, y / scale);
 }
 
 gboolean ShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -122,21 +189,67 @@ void ShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   g_debug("window %s loaded %s", self->label_.c_str(), webkit_web_view_get_uri(view));
 }
 
-gboolean ShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean ShellWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                        WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    if (!allowed_navigation(webkit_uri_request_get_uri(request))) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // Links for a new browsing context go to the opener through the page's
+      // link script; nothing opens a webview window of its own.
       webkit_policy_decision_ignore(decision);
       return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+      const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (!allowed_navigation(webkit_navigation_action_get_navigation_type(action), target,
+                              webkit_web_view_get_uri(view))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // What the webview cannot show would become a download.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+gboolean ShellWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                      WebKitHitTestResult*, gpointer) {
+  // Items that would leave, reload or duplicate the page, or fetch from it.
+  static constexpr WebKitContextMenuAction kRemoved[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+      WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+  };
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* node = items; node; node = node->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(node->data);
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    if (std::find(std::begin(kRemoved), std::end(kRemoved), action) != std::end(kRemoved)) {
+      webkit_context_menu_remove(menu, item);
     }
   }
+  g_list_free(items);
   return FALSE;
 }
 

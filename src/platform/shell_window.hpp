@@ -1,14 +1,19 @@
 #pragma once
-// One window: a GtkWindow holding one webview that shows the program's page.
+// One window: a GtkWindow in a window group of its own, holding the menu bar
+// and one webview that shows the program's page, with the page's channel to
+// the shell.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "config/app_context.hpp"
 #include "platform/gobject_ptr.hpp"
+#include "platform/ipc/page_channel.hpp"
+#include "platform/result.hpp"
 #include "platform/web_context.hpp"
 
 namespace kiv::platform {
@@ -19,6 +24,13 @@ struct WindowCallbacks {
   std::function<bool(const std::string& label)> closeRequested;
   std::function<void(const std::string& label)> geometryChanged;
   std::function<void(const std::string& label)> destroyed;
+  // The page's calls, and the end of a page (new load or crash).
+  ipc::ChannelCallbacks page;
+};
+
+struct OuterPosition {
+  int x = 0;
+  int y = 0;
 };
 
 class ShellWindow {
@@ -32,12 +44,24 @@ class ShellWindow {
   const std::string& label() const { return label_; }
   GtkWindow* gtk_window() const { return window_.get(); }
   WebKitWebView* webview() const { return webview_.get(); }
+  ipc::PageChannel& channel() const { return *channel_; }
   bool destroyed() const { return destroyed_; }
 
   void load(const std::string& url);
   void show();
   // Closes the window without asking anyone.
   void destroy();
+  // Raises the close request, as the window manager's close button does.
+  void request_close();
+
+  // Puts `menuBar` above the page, replacing an earlier one; its
+  // accelerators go into `accelerators`.
+  void set_menu_bar(GtkWidget* menuBar, GtkAccelGroup* accelerators);
+
+  // The outer top-left corner in physical pixels; an error where the
+  // windowing system does not tell (Wayland).
+  Result<OuterPosition> outer_position() const;
+  void move_outer(int x, int y);
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -47,14 +71,21 @@ class ShellWindow {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer self);
 
   std::string label_;
   WindowCallbacks callbacks_;
-  // Our own references keep both objects valid until this owner goes, even
+  // Our own references keep these objects valid until this owner goes, even
   // after GTK destroyed the window.
   GObjectPtr<GtkWindow> window_;
+  GObjectPtr<GtkWindowGroup> group_;
+  GObjectPtr<GtkWidget> layout_;
   GObjectPtr<WebKitWebView> webview_;
   GObjectPtr<GdkPixbuf> icon_;
+  GtkWidget* menuBar_ = nullptr;
+  GtkAccelGroup* accelerators_ = nullptr;
+  std::unique_ptr<ipc::PageChannel> channel_;
   bool destroyed_ = false;
 };
 

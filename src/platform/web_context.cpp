@@ -33,6 +33,12 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const config::AssetProvid
   if (!self->context_) return Error{"cannot create the webview context"};
 
   register_asset_scheme(self->context_.get(), assets);
+  // Nothing the page links to is ever saved to disk behind the user's back.
+  g_signal_connect(self->context_.get(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
   webkit_web_context_set_cache_model(self->context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   self->settings_ = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());

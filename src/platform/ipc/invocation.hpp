@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,14 +17,20 @@
 
 namespace kiv::platform::ipc {
 
+using Bytes = std::vector<std::uint8_t>;
+
 struct Invocation {
   std::string windowLabel;
   std::string webviewLabel;
   std::string command;  // "plugin:fs|read_text_file", "open_new_window", ...
   nlohmann::json args = nlohmann::json::object();
-  // A raw bytes body sent instead of JSON arguments (file writes).
-  std::optional<std::vector<std::uint8_t>> body;
-  config::ExecutionOrigin origin;
+  // A raw bytes body sent instead of JSON arguments (file writes), with the
+  // plain texts that travel beside it.
+  std::optional<Bytes> body;
+  std::map<std::string, std::string> headers;
+  config::ExecutionOrigin origin = config::ExecutionOrigin::local();
+  // The calling page's load generation in its window (shell-made).
+  std::uint64_t pageGeneration = 0;
 };
 
 // Answers one invocation exactly once; later answers are ignored. Safe to
@@ -32,20 +39,17 @@ class Responder {
  public:
   virtual ~Responder() = default;
   virtual void resolve(nlohmann::json value) = 0;
+  // A bytes answer: the page receives a Uint8Array.
+  virtual void resolve_bytes(Bytes bytes) = 0;
   virtual void reject(std::string message) = 0;
+  // Gives up the answer on purpose (a successful update install restarts the
+  // program instead).
+  virtual void abandon() = 0;
 };
 using ResponderPtr = std::shared_ptr<Responder>;
 
-// A platform service's handler for one admitted "plugin:" command.
-using ServiceHandler = std::function<void(const Invocation&, ResponderPtr)>;
-
-// Calls into a window's page: runs the page callback registered under
-// `callbackId` with `payload` (events reach their listeners this way).
-class PageBridge {
- public:
-  virtual ~PageBridge() = default;
-  virtual void run_callback(const std::string& windowLabel, std::uint64_t callbackId,
-                            const nlohmann::json& payload) = 0;
-};
+// A platform service's handler for one admitted "plugin:" command. Called on
+// the GUI thread; it may keep the responder and answer later.
+using ServiceHandler = std::function<void(Invocation&&, ResponderPtr)>;
 
 }  // namespace kiv::platform::ipc

@@ -1,0 +1,119 @@
+#include "commands/dispatch.hpp"
+
+#include <memory>
+
+#include "commands/window_commands.hpp"
+#include "commands/window_file_commands.hpp"
+#include "lib/managed_state.hpp"
+#include "platform/ipc/args.hpp"
+
+namespace kiv::commands {
+namespace {
+
+using platform::ipc::ArgReader;
+using platform::ipc::Invocation;
+using platform::ipc::ResponderPtr;
+
+void answer(platform::ipc::Responder& reply, Result<nlohmann::json> result) {
+  if (result) {
+    reply.resolve(std::move(result.value()));
+  } else {
+    reply.reject(result.error());
+  }
+}
+
+// A managed state as a command parameter named `state`.
+template <class State>
+Result<std::shared_ptr<State>> state_arg(platform::AppHandle& app, const ArgReader& args) {
+  auto state = app.state().try_get<State>();
+  if (!state) return args.invalid("state", std::string("state ") + State::kStateName + " is not managed");
+  return state;
+}
+
+Result<nlohmann::json> run_set_window_file(platform::AppHandle& app, const Invocation& call) {
+  const ArgReader args(call, call.command);
+  auto files = state_arg<lib::WindowFiles>(app, args);
+  if (!files) return Error{files.error()};
+  auto path = args.text_or_none("path");
+  if (!path) return Error{path.error()};
+  return set_window_file(*files.value(), call.windowLabel, std::move(path.value()));
+}
+
+Result<nlohmann::json> run_get_pending_file(platform::AppHandle& app, const Invocation& call) {
+  const ArgReader args(call, call.command);
+  auto pending = state_arg<lib::PendingFile>(app, args);
+  if (!pending) return Error{pending.error()};
+  return get_pending_file(*pending.value(), call.windowLabel);
+}
+
+Result<nlohmann::json> run_open_new_window(platform::AppHandle& app, const Invocation& call) {
+  const ArgReader args(call, call.command);
+  auto x = args.number("x");
+  if (!x) return Error{x.error()};
+  auto y = args.number("y");
+  if (!y) return Error{y.error()};
+  return open_new_window(app, x.value(), y.value());
+}
+
+Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, const Invocation& call) {
+  const ArgReader args(call, call.command);
+  auto pending = state_arg<lib::PendingFile>(app, args);
+  if (!pending) return Error{pending.error()};
+  auto path = args.text("path");
+  if (!path) return Error{path.error()};
+  auto x = args.number("x");
+  if (!x) return Error{x.error()};
+  auto y = args.number("y");
+  if (!y) return Error{y.error()};
+  return open_file_in_new_window(app, *pending.value(), std::move(path.value()), x.value(), y.value());
+}
+
+Result<nlohmann::json> run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates) {
+  if (!updates.check) return Error{"updates are not available in this build"};
+  auto version = updates.check(app);
+  if (!version) return Error{version.error()};
+  return version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr);
+}
+
+// Moves the call to a worker, which gathers its arguments and runs the body.
+template <class Body>
+void spawn_task(platform::AppHandle& app, Invocation&& call, ResponderPtr reply, Body body) {
+  app.spawn([&app, call = std::move(call), reply = std::move(reply), body = std::move(body)] {
+    answer(*reply, body(app, call));
+  });
+}
+
+}  // namespace
+
+bool dispatch_command(platform::AppHandle& app, const UpdateCommands& updates, Invocation&& call,
+                      ResponderPtr reply) {
+  const std::string& name = call.command;
+  if (name == "set_window_file") {
+    answer(*reply, run_set_window_file(app, call));
+  } else if (name == "get_pending_file") {
+    answer(*reply, run_get_pending_file(app, call));
+  } else if (name == "get_startup_args") {
+    reply->resolve(nlohmann::json(app.startup_args()));
+  } else if (name == "open_new_window") {
+    spawn_task(app, std::move(call), std::move(reply), run_open_new_window);
+  } else if (name == "open_file_in_new_window") {
+    spawn_task(app, std::move(call), std::move(reply), run_open_file_in_new_window);
+  } else if (name == "check_for_updates") {
+    spawn_task(app, std::move(call), std::move(reply),
+               [&updates](platform::AppHandle& a, const Invocation&) { return run_check_for_updates(a, updates); });
+  } else if (name == "install_update") {
+    app.spawn([&app, &updates, reply = std::move(reply)] {
+      if (!updates.install) {
+        reply->reject("updates are not available in this build");
+        return;
+      }
+      // Returns only when the install failed; on success the program restarts.
+      reply->reject(updates.install(app).message);
+    });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kiv::commands

@@ -1,0 +1,16 @@
+#include "commands/window_file_commands.hpp"
+
+namespace kiv::commands {
+
+nlohmann::json set_window_file(lib::WindowFiles& files, const std::string& label,
+                               std::optional<std::string> path) {
+  files.set(label, std::move(path));
+  return nullptr;
+}
+
+nlohmann::json get_pending_file(lib::PendingFile& pending, const std::string& label) {
+  auto path = pending.take(label);
+  return path ? nlohmann::json(std::move(*path)) : nlohmann::json(nullptr);
+}
+
+}  // namespace kiv::commands

@@ -1,0 +1,21 @@
+#pragma once
+// The two commands through which a page takes the file queued for its window
+// and reports the file it shows. Keyed by the calling window's label only.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/managed_state.hpp"
+
+namespace kiv::commands {
+
+// A path replaces the window's entry; none removes it. Answers null.
+nlohmann::json set_window_file(lib::WindowFiles& files, const std::string& label,
+                               std::optional<std::string> path);
+
+// Takes the window's queued path (once), or answers null.
+nlohmann::json get_pending_file(lib::PendingFile& pending, const std::string& label);
+
+}  // namespace kiv::commands

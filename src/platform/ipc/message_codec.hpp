@@ -1,0 +1,48 @@
+#pragma once
+// The wire between a page and the shell. A page posts one JSON text per call:
+//   {"id":17,"cmd":"open_new_window","args":{"x":130,"y":80}}
+//   {"id":18,"cmd":"plugin:fs|write_text_file","bytes":"<base64>","headers":{"path":"/a b.kiv"}}
+// The shell answers by evaluating a settle call in that page, and delivers
+// events the same way. Every value placed in a script comes from the JSON
+// serializer with everything outside ASCII escaped, so no text a page or a
+// file name supplies can end a string literal or a line of script.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/ipc/responder.hpp"
+#include "platform/result.hpp"
+
+namespace kiv::platform::ipc {
+
+struct PageCall {
+  std::uint64_t id = 0;
+  std::string command;
+  nlohmann::json args = nlohmann::json::object();
+  std::optional<Bytes> body;
+  std::map<std::string, std::string> headers;
+};
+
+// Reads one posted message. An error names what was wrong; the caller logs it
+// and drops the message.
+Result<PageCall> parse_page_call(std::string_view text);
+
+// `value` as script text: JSON with every non-ASCII character escaped
+// (U+2028 and U+2029 included) and invalid UTF-8 replaced.
+std::string script_json(const nlohmann::json& value);
+
+// __KIV_IPC__.__settle(id, ok, value[, true]) for one answer.
+std::string settle_script(std::uint64_t id, const Answer& answer);
+
+// __KIV_IPC__.__event(handler, {event, id, payload}).
+std::string event_script(std::uint64_t handlerId, std::string_view event, std::uint32_t eventId,
+                         const nlohmann::json& payload);
+
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+// Standard alphabet with padding; nothing for any other text.
+std::optional<Bytes> base64_decode(std::string_view text);
+
+}  // namespace kiv::platform::ipc

@@ -1,0 +1,25 @@
+#pragma once
+// A window's GtkMenuBar made from the application's menu model.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/menu/menu_model.hpp"
+
+namespace kiv::platform {
+
+using MenuActivation = std::function<void(const std::string& id)>;
+
+// Command items call `activate` with their id when chosen (mouse, keyboard
+// or accelerator); their accelerators go into `accelerators`. Predefined
+// items never call it: on Linux the menu shows About and the editing items
+// (with their keys written beside them, not bound) and leaves the others out.
+GtkWidget* build_menu_bar(const MenuModel& model, GtkAccelGroup* accelerators, MenuActivation activate);
+
+// A label whose "&" marks the mnemonic, in GTK's form ("_"), other
+// underscores kept as they are.
+std::string mnemonic_label(const std::string& label);
+
+}  // namespace kiv::platform

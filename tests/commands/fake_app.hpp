@@ -1,0 +1,63 @@
+#pragma once
+// An application handle without a display: records the windows it is asked
+// to build and move, runs spawned tasks at once, and answers the process
+// arguments it was given.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/builtin_config.hpp"
+#include "platform/app_handle.hpp"
+#include "platform/ipc/responder.hpp"
+
+namespace kiv::testing {
+
+class FakeApp final : public platform::AppHandle {
+ public:
+  struct Move {
+    std::string label;
+    int x, y;
+    bool operator==(const Move&) const = default;
+  };
+
+  const config::AppContext& context() const override { std::abort(); }
+  platform::StateRegistry& state() override { return states; }
+  Status register_plugin(platform::Plugin) override { return Status::ok(); }
+  const platform::DeepLinkService* deep_link() const override { return nullptr; }
+
+  Result<std::string> build_window(const config::WindowSpec& spec) override {
+    std::lock_guard lock(mutex);
+    built.push_back(spec);
+    if (failBuilds) return Error{"no display for " + spec.label};
+    return spec.label;
+  }
+  Status move_window(const std::string& label, int x, int y) override {
+    std::lock_guard lock(mutex);
+    moves.push_back({label, x, y});
+    return Status::ok();
+  }
+  void spawn(std::function<void()> task) override {
+    ++spawned;
+    task();
+  }
+  std::vector<std::string> startup_args() const override { return {"prog", "a", "b"}; }
+
+  platform::StateRegistry states;
+  std::mutex mutex;
+  std::vector<config::WindowSpec> built;
+  std::vector<Move> moves;
+  bool failBuilds = false;
+  int spawned = 0;
+};
+
+// A responder that keeps every answer it was given (at most one, by design).
+struct AnswerLog {
+  std::vector<platform::ipc::Answer> answers;
+  platform::ipc::ResponderPtr responder() {
+    return std::make_shared<platform::ipc::OnceResponder>(
+        [this](platform::ipc::Answer a) { answers.push_back(std::move(a)); });
+  }
+};
+
+}  // namespace kiv::testing

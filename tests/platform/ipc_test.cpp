@@ -1,0 +1,152 @@
+// The wire between page and shell, the exactly-once responder and the router.
+#include <gtest/gtest.h>
+
+#include "config/permissions/permission_tables.hpp"
+#include "platform/ipc/args.hpp"
+#include "platform/ipc/message_codec.hpp"
+#include "platform/ipc/router.hpp"
+
+namespace kiv::platform::ipc {
+namespace {
+
+using nlohmann::json;
+
+TEST(PageCalls, WellFormedMessagesBecomeCalls) {
+  auto plain = parse_page_call(R"({"id":17,"cmd":"open_new_window","args":{"x":130,"y":80}})");
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_EQ(plain.value().id, 17u);
+  EXPECT_EQ(plain.value().command, "open_new_window");
+  EXPECT_EQ(plain.value().args, json::parse(R"({"x":130,"y":80})"));
+  EXPECT_FALSE(plain.value().body);
+
+  auto bytes = parse_page_call(R"({"id":0,"cmd":"plugin:fs|write_text_file","bytes":"AP8=","headers":{"path":"/a b#ä.kiv"}})");
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_EQ(bytes.value().body, (Bytes{0x00, 0xff}));
+  EXPECT_EQ(bytes.value().headers.at("path"), "/a b#ä.kiv");
+
+  // Arguments that are not an object are kept; gathering then finds no key.
+  auto list = parse_page_call(R"({"id":3,"cmd":"x","args":[1]})");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list.value().args.is_array());
+}
+
+TEST(PageCalls, MalformedMessagesAreRefused) {
+  for (const char* text : {"", "not json", "[1]", R"({"cmd":"x"})", R"({"id":-1,"cmd":"x"})",
+                           R"({"id":1.5,"cmd":"x"})", R"({"id":"1","cmd":"x"})", R"({"id":1})",
+                           R"({"id":1,"cmd":5})", R"({"id":1,"cmd":"x","bytes":"@@@@"})",
+                           R"({"id":1,"cmd":"x","bytes":"AP8"})", R"({"id":1,"cmd":"x","bytes":7})",
+                           R"({"id":1,"cmd":"x","headers":{"path":1}})", R"({"id":1,"cmd":"x","headers":"p"})"}) {
+    EXPECT_FALSE(parse_page_call(text)) << text;
+  }
+}
+
+TEST(PageScripts, EveryTextIsAnEscapedJsonLiteral) {
+  // Quotes, backslashes, line and paragraph separators, a script end tag and
+  // a bad UTF-8 byte: none may end the literal or the line.
+  const std::string nasty = std::string("a\"b\\c\u2028d\u2029e</script>\n\x01") + "\xff";
+  const std::string failure = settle_script(19, Answer::of_failure(nasty));
+  EXPECT_EQ(failure,
+            "window.__KIV_IPC__.__settle(19,false,"
+            R"("a\"b\\c\u2028d\u2029e</script>\n\u0001\ufffd");)");
+  EXPECT_EQ(settle_script(17, Answer::of_value(nullptr)), "window.__KIV_IPC__.__settle(17,true,null);");
+  EXPECT_EQ(settle_script(20, Answer::of_bytes({0, 1, 2})), R"(window.__KIV_IPC__.__settle(20,true,"AAEC",true);)");
+  EXPECT_EQ(event_script(4, "menu:file-save", 5, ""),
+            R"(window.__KIV_IPC__.__event(4,{"event":"menu:file-save","id":5,"payload":""});)");
+  EXPECT_EQ(script_json("ä"), R"("\u00e4")");
+}
+
+TEST(Base64, RoundTripsAnyBytes) {
+  Bytes big(3 * 1024 * 1024 + 1);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  for (const Bytes& bytes : {Bytes{}, Bytes{0}, Bytes{0, 0xff}, Bytes{1, 2, 3}, big}) {
+    const auto decoded = base64_decode(base64_encode(bytes));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, bytes);
+  }
+  EXPECT_EQ(base64_encode(Bytes{'K', 'I', 'V'}), "S0lW");
+  for (const char* bad : {"S0l", "S0lW=", "S=lW", "S0l\n", "S0l-"}) EXPECT_FALSE(base64_decode(bad)) << bad;
+}
+
+TEST(Responder, AnswersExactlyOnce) {
+  std::vector<Answer> answers;
+  {
+    auto reply = std::make_shared<OnceResponder>([&](Answer a) { answers.push_back(std::move(a)); });
+    reply->resolve(1);
+    reply->reject("late");
+    reply->resolve_bytes({1});
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].value, 1);
+
+  answers.clear();
+  { OnceResponder forgotten([&](Answer a) { answers.push_back(std::move(a)); }); }
+  { OnceResponder abandoned([&](Answer a) { answers.push_back(std::move(a)); }); abandoned.abandon(); }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].failure, kDroppedCallText);
+}
+
+TEST(JsonValues, AreNamedAsTheReaderNamesThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"null", "null"},           {"true", "boolean `true`"},   {"false", "boolean `false`"},
+      {"5", "integer `5`"},       {"-5", "integer `-5`"},       {"1.5", "floating point `1.5`"},
+      {"200.0", "floating point `200.0`"}, {"1e300", "floating point `1e+300`"},
+      {R"("100")", R"(string "100")"}, {R"("a\"b")", R"(string "a\"b")"},
+      {"[1]", "sequence"},        {"{}", "map"},
+  };
+  for (const auto& [text, name] : cases) EXPECT_EQ(describe_json_value(json::parse(text)), name) << text;
+}
+
+class Routing : public ::testing::Test {
+ protected:
+  Routing() : router(tables.authority) {
+    router.add_service("plugin:window|set_title", [this](Invocation&& call, ResponderPtr reply) {
+      served.push_back(call.command);
+      reply->resolve(nullptr);
+    });
+    router.set_dispatcher([this](Invocation&& call, ResponderPtr reply) {
+      if (call.command != "get_pending_file") return false;
+      dispatched.push_back(call.windowLabel);
+      reply->resolve("/a.kiv");
+      return true;
+    });
+  }
+
+  Answer route(const std::string& command, const std::string& window = "main",
+               config::ExecutionOrigin origin = config::ExecutionOrigin::local()) {
+    Invocation call;
+    call.command = command;
+    call.windowLabel = call.webviewLabel = window;
+    call.origin = std::move(origin);
+    std::optional<Answer> answer;
+    router.route(std::move(call), std::make_shared<OnceResponder>([&](Answer a) { answer = std::move(a); }));
+    return answer.value();
+  }
+
+  config::PermissionTables tables = config::build_permission_tables();
+  CommandRouter router;
+  std::vector<std::string> served;
+  std::vector<std::string> dispatched;
+};
+
+TEST_F(Routing, PlatformCommandsPassTheAuthorityFirst) {
+  EXPECT_EQ(route("plugin:window|set_title").kind, Answer::Kind::Value);
+  EXPECT_EQ(route("plugin:window|set_title", "window-w0000000000000003").kind, Answer::Kind::Value);
+  EXPECT_EQ(route("plugin:dialog|confirm").failure, "Command plugin:dialog|confirm not allowed by ACL");
+  EXPECT_EQ(route("plugin:window|set_title", "other").failure,
+            "Command plugin:window|set_title not allowed by ACL");
+  EXPECT_EQ(route("plugin:window|set_title", "main", config::ExecutionOrigin::remote("https://example.org/")).failure,
+            "Command plugin:window|set_title not allowed by ACL");
+  // Admitted, but no service of this shell serves it.
+  EXPECT_EQ(route("plugin:tray|new").failure, "Command plugin:tray|new not found");
+  EXPECT_EQ(served, (std::vector<std::string>{"plugin:window|set_title", "plugin:window|set_title"}));
+}
+
+TEST_F(Routing, TheProgramsOwnCommandsGoUncheckedToTheDispatcher) {
+  EXPECT_EQ(route("get_pending_file", "any-label", config::ExecutionOrigin::remote("https://x.example/")).value,
+            "/a.kiv");
+  EXPECT_EQ(route("get_pending_filez").failure, "Command get_pending_filez not found");
+  EXPECT_EQ(dispatched, (std::vector<std::string>{"any-label"}));
+}
+
+}  // namespace
+}  // namespace kiv::platform::ipc

@@ -1,0 +1,179 @@
+// The file-system and opener services behind the router, with their scopes.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/permissions/permission_tables.hpp"
+#include "platform/ipc/responder.hpp"
+#include "platform/services/fs_service.hpp"
+#include "platform/services/opener_service.hpp"
+
+namespace kiv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ipc::Answer;
+using ipc::Bytes;
+
+Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class Services : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gchar* dir = g_dir_make_tmp("kiv-services-XXXXXX", nullptr);
+    root = dir;
+    g_free(dir);
+    home = root / "home";
+    outside = root / "outside";
+    fs::create_directories(home / "Documents" / "deep" / "er");
+    fs::create_directories(outside);
+    const std::string homeText = home.string();
+    auto folders = [homeText](std::string_view variable) -> std::optional<std::string> {
+      if (variable == "$HOME") return homeText;
+      if (variable == "$DOCUMENT") return homeText + "/Documents";
+      return std::nullopt;
+    };
+    auto scope = std::make_shared<const config::PathScope>(*tables.authority.globalScope("fs"), folders, picked);
+    add_fs_service(router, scope, [](std::function<void()> task) { task(); });
+    add_opener_service(router, std::make_shared<const config::UrlScope>(*tables.authority.globalScope("opener")),
+                       launcher);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  Answer call(ipc::Invocation inv) {
+    inv.windowLabel = inv.webviewLabel = "main";
+    std::optional<Answer> answer;
+    router.route(std::move(inv), std::make_shared<ipc::OnceResponder>([&](Answer a) { answer = std::move(a); }));
+    return answer.value();
+  }
+  Answer read(const std::string& path) {
+    ipc::Invocation inv;
+    inv.command = "plugin:fs|read_text_file";
+    inv.args = {{"path", path}};
+    return call(std::move(inv));
+  }
+  Answer write(const std::string& path, Bytes body) {
+    ipc::Invocation inv;
+    inv.command = "plugin:fs|write_text_file";
+    inv.headers["path"] = path;
+    inv.body = std::move(body);
+    return call(std::move(inv));
+  }
+  Answer open_url(const std::string& url) {
+    ipc::Invocation inv;
+    inv.command = "plugin:opener|open_url";
+    inv.args = {{"url", url}};
+    return call(std::move(inv));
+  }
+
+  struct Recorder final : UrlLauncher {
+    std::vector<std::string> urls;
+    void launch(const std::string& url, std::function<void(Status)> done) override {
+      urls.push_back(url);
+      done(Status::ok());
+    }
+  };
+
+  config::PermissionTables tables = config::build_permission_tables();
+  ipc::CommandRouter router{tables.authority};
+  std::shared_ptr<config::PickedPaths> picked = std::make_shared<config::PickedPaths>();
+  std::shared_ptr<Recorder> launcher = std::make_shared<Recorder>();
+  fs::path root, home, outside;
+};
+
+TEST_F(Services, WritesAndReadsExactBytesAtOddPathsInTheScope) {
+  const Bytes text = bytes_of("<x>\xc3\xa4\xe2\x82\xac \xef\xbb\xbf\xff</x>");
+  for (const fs::path& path : {home / "a b#\xc3\xa4.kiv", home / "Documents" / "deep" / "er" / "d.bpmn"}) {
+    const Answer written = write(path.string(), text);
+    EXPECT_EQ(written.kind, Answer::Kind::Value) << written.failure;
+    EXPECT_EQ(file_bytes(path), text);
+    const Answer back = read(path.string());
+    EXPECT_EQ(back.kind, Answer::Kind::Bytes) << back.failure;
+    EXPECT_EQ(back.bytes, text);
+  }
+  EXPECT_EQ(write((home / "empty.kiv").string(), {}).kind, Answer::Kind::Value);
+  EXPECT_EQ(read((home / "empty.kiv").string()).bytes, Bytes{});
+}
+
+TEST_F(Services, PathsOutsideTheScopeAreRefusedUntilPicked) {
+  const std::string secret = (outside / "x.kiv").string();
+  const std::string sibling = (outside / "y.kiv").string();
+  std::ofstream(secret) << "old";
+  const std::pair<Answer, std::string> refusals[] = {
+      {read("/etc/passwd"), "forbidden path: /etc/passwd"},
+      {read(secret), "forbidden path: " + secret},
+      {write(secret, bytes_of("new")), "forbidden path: " + secret},
+      {read(home.string() + "/../outside/x.kiv"), "forbidden path: " + home.string() + "/../outside/x.kiv"},
+      {read("relative.kiv"), "forbidden path: relative.kiv"},
+      // Hidden names are reachable only by being picked.
+      {write((home / ".ssh" / "id").string(), bytes_of("x")), "forbidden path: " + (home / ".ssh" / "id").string()},
+  };
+  for (const auto& [answer, text] : refusals) EXPECT_EQ(answer.failure, text);
+  EXPECT_EQ(file_bytes(secret), bytes_of("old"));
+
+  ASSERT_TRUE(picked->add(secret));
+  EXPECT_EQ(write(secret, bytes_of("new")).kind, Answer::Kind::Value);
+  EXPECT_EQ(read(secret).bytes, bytes_of("new"));
+  EXPECT_EQ(write(sibling, bytes_of("no")).failure, "forbidden path: " + sibling);
+}
+
+TEST_F(Services, ALinkInsideTheScopeIsJudgedByItsTarget) {
+  std::ofstream(outside / "x.kiv") << "secret";
+  fs::create_symlink(outside / "x.kiv", home / "link.kiv");
+  EXPECT_EQ(read((home / "link.kiv").string()).failure, "forbidden path: " + (home / "link.kiv").string());
+}
+
+TEST_F(Services, AWriteReplacesTheFileWholeKeepingItsModeAndLinks) {
+  const fs::path file = home / "Documents" / "kept.kiv";
+  std::ofstream(file) << "a much longer old text than the new one";
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  fs::create_symlink(file, home / "alias.kiv");
+
+  ASSERT_EQ(write((home / "alias.kiv").string(), bytes_of("new")).kind, Answer::Kind::Value);
+  EXPECT_TRUE(fs::is_symlink(home / "alias.kiv"));
+  EXPECT_EQ(file_bytes(file), bytes_of("new"));
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "Documents"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Services, FileFailuresAreAnsweredAsText) {
+  EXPECT_TRUE(read((home / "missing.kiv").string()).failure.starts_with("cannot read " + (home / "missing.kiv").string()));
+  EXPECT_TRUE(write((home / "Documents").string(), bytes_of("x")).failure.starts_with("cannot write "));
+
+  ipc::Invocation noBody;
+  noBody.command = "plugin:fs|write_text_file";
+  noBody.headers["path"] = (home / "a.kiv").string();
+  EXPECT_EQ(call(noBody).failure, "write_text_file needs the text as a bytes body");
+  ipc::Invocation noPath;
+  noPath.command = "plugin:fs|write_text_file";
+  noPath.body = bytes_of("x");
+  EXPECT_EQ(call(noPath).failure, "write_text_file needs the path of the file");
+  EXPECT_FALSE(fs::exists(home / "a.kiv"));
+}
+
+TEST_F(Services, TheOpenerTakesWebMailAndPhoneAddressesOnly) {
+  for (const char* url : {"https://a/b?c=d/e", "http://x.example/", "mailto:someone@x.example", "tel:+4912345"}) {
+    EXPECT_EQ(open_url(url).kind, Answer::Kind::Value) << url;
+  }
+  for (const char* url : {"ftp://x", "javascript:alert(1)", "file:///etc/passwd", "HTTPS://x", "kiv://localhost/"}) {
+    EXPECT_EQ(open_url(url).failure, std::string("Not allowed to open url ") + url);
+  }
+  EXPECT_EQ(launcher->urls,
+            (std::vector<std::string>{"https://a/b?c=d/e", "http://x.example/", "mailto:someone@x.example", "tel:+4912345"}));
+}
+
+}  // namespace
+}  // namespace kiv::platform

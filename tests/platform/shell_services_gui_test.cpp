@@ -1,0 +1,354 @@
+// The shell's page services on a real display: the bridge, windows, events,
+// the close request, the menu, the GTK dialogs and the navigation rules.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "gui_scenario.hpp"
+#include "x_keys.hpp"
+#include "commands/window_commands.hpp"
+#include "lib/managed_state.hpp"
+#include "platform/services/event_service.hpp"
+
+namespace kiv::platform {
+namespace {
+
+using testing::eval;
+using testing::page_ready;
+using testing::pump;
+using testing::run_until;
+
+constexpr const char* kSecond = "window-w0000000000000000";
+std::set<ShellWindow*> gOpened;
+
+ShellWindow& main_window(Shell& shell) {
+  ShellWindow* main = shell.find_window("main");
+  if (!main || !page_ready(*main)) {
+    std::fprintf(stderr, "no main page\n");
+    _exit(4);
+  }
+  return *main;
+}
+
+// Opens a further window from `from`'s page and waits for its page.
+ShellWindow& open_window(Shell& shell, ShellWindow& from, const std::string& args) {
+  const std::string answer = eval(from, "return await window.__KIV_IPC__.invoke('open_new_window', " + args + ");");
+  // The newest window: the highest label that is open.
+  ShellWindow* window = nullptr;
+  run_until([&] {
+    for (int i = 0; i < 16; ++i) {
+      if (ShellWindow* w = shell.find_window(commands::window_label(i)); w && !gOpened.contains(w)) window = w;
+    }
+    return window != nullptr;
+  });
+  gOpened.insert(window);
+  if (answer != "null" || !window || !page_ready(*window)) {
+    std::fprintf(stderr, "no further window: %s\n", answer.c_str());
+    _exit(5);
+  }
+  return *window;
+}
+
+// Subscribes the page to `event` for `target` (JSON), recording deliveries in
+// window.__seen as "event=payload".
+std::string subscribe(ShellWindow& window, const std::string& event, const std::string& target) {
+  return eval(window, "window.__seen = window.__seen || [];"
+                      "const ipc = window.__KIV_IPC__;"
+                      "const id = ipc.transformCallback((e) => window.__seen.push(e.event + '=' + JSON.stringify(e.payload)));"
+                      "return await ipc.invoke('plugin:event|listen', {event: '" + event + "', target: " + target +
+                      ", handler: id});");
+}
+std::string seen(ShellWindow& window) { return eval(window, "return window.__seen || [];"); }
+
+std::string own_target(ShellWindow& window) {
+  return "{kind: 'WebviewWindow', label: '" + window.label() + "'}";
+}
+
+std::vector<GtkWindow*> toplevels_of_type(GType type) {
+  std::vector<GtkWindow*> out;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* node = all; node; node = node->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(node->data, type) && gtk_widget_get_visible(GTK_WIDGET(node->data))) {
+      out.push_back(GTK_WINDOW(node->data));
+    }
+  }
+  g_list_free(all);
+  return out;
+}
+
+GtkWidget* menu_item_labelled(GtkWidget* widget, const std::string& label) {
+  if (GTK_IS_MENU_ITEM(widget)) {
+    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    if (text && label == text) return widget;
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) {
+      if (GtkWidget* found = menu_item_labelled(sub, label)) return found;
+    }
+  }
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* node = children; node && !found; node = node->next) {
+      found = menu_item_labelled(GTK_WIDGET(node->data), label);
+    }
+    g_list_free(children);
+    return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SHELL_SCENARIO_TEST(Bridge, CommandsAnswerTheirPageAndHandAFileToANewWindow) {
+  ShellWindow& main = main_window(shell);
+  SCENARIO_CHECK_EQ(eval(main, "return window.__KIV_IPC__.label;"), std::string("\"main\""));
+  SCENARIO_CHECK_EQ(eval(main, "return await window.__KIV_IPC__.invoke('get_startup_args');"),
+                    std::string("[\"kiv_shell_services_it\"]"));
+  SCENARIO_CHECK_EQ(
+      eval(main, "try { await window.__KIV_IPC__.invoke('plugin:dialog|confirm', {}); } catch (e) { return [typeof e, e]; }"),
+      std::string("[\"string\",\"Command plugin:dialog|confirm not allowed by ACL\"]"));
+  // The page cannot replace its channel.
+  SCENARIO_CHECK_EQ(eval(main, "window.__KIV_IPC__ = null; try { delete window.__KIV_IPC__; } catch {} "
+                               "return typeof window.__KIV_IPC__.invoke;"),
+                    std::string("\"function\""));
+
+  const std::string path = "/tmp/a b#\xc3\xa4.kiv";
+  SCENARIO_CHECK_EQ(eval(main, "return await window.__KIV_IPC__.invoke('open_file_in_new_window', "
+                               "{path: '" + path + "', x: 130.9, y: -0.5});"),
+                    std::string("null"));
+  ShellWindow* second = nullptr;
+  SCENARIO_CHECK(run_until([&] { return (second = shell.find_window(kSecond)) != nullptr; }));
+  if (!second || !page_ready(*second)) return;
+  SCENARIO_CHECK_EQ(eval(*second, "return await window.__KIV_IPC__.invoke('get_pending_file');"),
+                    "\"" + path + "\"");
+  SCENARIO_CHECK_EQ(eval(*second, "return await window.__KIV_IPC__.invoke('get_pending_file');"), std::string("null"));
+  SCENARIO_CHECK_EQ(eval(main, "return await window.__KIV_IPC__.invoke('get_pending_file');"), std::string("null"));
+  SCENARIO_CHECK_EQ(eval(*second, "return window.__KIV_IPC__.label;"), "\"" + std::string(kSecond) + "\"");
+  SCENARIO_CHECK_EQ(eval(*second, "return location.href;"), std::string("\"kiv://localhost/\""));
+  SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(second->gtk_window())), std::string("KIV Strovo"));
+  // Moved to (130, 0) in physical pixels, and read back the same way.
+  pump(200);
+  SCENARIO_CHECK_EQ(nlohmann::json::parse(eval(*second, "return await window.__KIV_IPC__.invoke("
+                                                         "'plugin:window|outer_position', {label: '" +
+                                                         std::string(kSecond) + "'});")),
+                    (nlohmann::json{{"x", 130}, {"y", 0}}));
+}
+
+SHELL_SCENARIO_TEST(Close, APageThatListensHoldsTheCloseUntilItDestroysTheWindow) {
+  ShellWindow& main = main_window(shell);
+  ShellWindow& held = open_window(shell, main, "{x: 100, y: 50}");
+  const std::string label = held.label();
+  eval(held, "await window.__KIV_IPC__.invoke('set_window_file', {path: '/tmp/x.kiv'});");
+  subscribe(held, kCloseRequestedEvent, "{kind: 'Window', label: '" + label + "'}");
+
+  gtk_window_close(held.gtk_window());
+  SCENARIO_CHECK(run_until([&] { return seen(held) == "[\"kiv://close-requested=null\"]"; }));
+  pump(200);
+  SCENARIO_CHECK(shell.find_window(label) != nullptr);
+  auto files = shell.state().get<lib::WindowFiles>()->value.copy();
+  SCENARIO_CHECK(!files.contains(label));  // removed at the request, although held
+
+  eval(held, "await window.__KIV_IPC__.invoke('plugin:window|destroy', {label: window.__KIV_IPC__.label});");
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
+
+  // Without a listener the window closes at once.
+  ShellWindow& plain = open_window(shell, main, "{x: 0, y: 0}");
+  const std::string plainLabel = plain.label();
+  gtk_window_close(plain.gtk_window());
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(plainLabel) == nullptr; }));
+}
+
+SHELL_SCENARIO_TEST(Close, AWindowWhosePageCrashedClosesAgain) {
+  ShellWindow& main = main_window(shell);
+  ShellWindow& crashing = open_window(shell, main, "{x: 0, y: 0}");
+  const std::string label = crashing.label();
+  subscribe(crashing, kCloseRequestedEvent, "{kind: 'Window', label: '" + label + "'}");
+  bool ended = false;
+  g_signal_connect(crashing.webview(), "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer flag) {
+                     *static_cast<bool*>(flag) = true;
+                   }),
+                   &ended);
+  webkit_web_view_terminate_web_process(crashing.webview());
+  SCENARIO_CHECK(run_until([&] { return ended; }));
+  gtk_window_close(crashing.gtk_window());
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
+}
+
+SHELL_SCENARIO_TEST(Menu, CommandsReachOnlyTheLastFocusedWindowsPage) {
+  ShellWindow& main = main_window(shell);
+  ShellWindow& second = open_window(shell, main, "{x: 400, y: 300}");
+  for (ShellWindow* w : {&main, &second}) {
+    for (const char* event : {"menu:file-save", "menu:file-save-as", "menu:zoom-in"}) subscribe(*w, event, own_target(*w));
+  }
+  subscribe(main, "menu:fit", "{kind: 'Any'}");
+  auto focused = shell.state().get<lib::LastFocused>();
+
+  gtk_window_present(second.gtk_window());
+  SCENARIO_CHECK(run_until([&] { return focused->copy() == second.label(); }));
+  SCENARIO_CHECK(gtk_accel_groups_activate(G_OBJECT(second.gtk_window()), GDK_KEY_s, GDK_CONTROL_MASK));
+  SCENARIO_CHECK(gtk_accel_groups_activate(G_OBJECT(second.gtk_window()), GDK_KEY_s,
+                                           static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK)));
+  SCENARIO_CHECK(gtk_accel_groups_activate(G_OBJECT(second.gtk_window()), GDK_KEY_equal, GDK_CONTROL_MASK));
+  SCENARIO_CHECK(gtk_accel_groups_activate(G_OBJECT(second.gtk_window()), GDK_KEY_0, GDK_CONTROL_MASK));
+  // Not bound: the page's own keys.
+  for (guint key : {GDK_KEY_plus, GDK_KEY_c, GDK_KEY_v, GDK_KEY_x, GDK_KEY_a, GDK_KEY_z}) {
+    SCENARIO_CHECK(!gtk_accel_groups_activate(G_OBJECT(second.gtk_window()), key, GDK_CONTROL_MASK));
+  }
+  // Chosen with the mouse, the editing items send nothing.
+  GtkWidget* layout = gtk_bin_get_child(GTK_BIN(main.gtk_window()));
+  GtkWidget* copy = menu_item_labelled(layout, "_Copy");
+  SCENARIO_CHECK(copy != nullptr);
+  if (copy) gtk_menu_item_activate(GTK_MENU_ITEM(copy));
+  GtkWidget* about = menu_item_labelled(layout, "KIV Strovo");
+  SCENARIO_CHECK(about != nullptr);
+  if (about) gtk_menu_item_activate(GTK_MENU_ITEM(about));
+  pump(300);
+  SCENARIO_CHECK_EQ(seen(second), std::string("[\"menu:file-save=\\\"\\\"\",\"menu:file-save-as=\\\"\\\"\","
+                                              "\"menu:zoom-in=\\\"\\\"\"]"));
+  // An event for one window reaches the listeners for any window elsewhere.
+  SCENARIO_CHECK_EQ(seen(main), std::string("[\"menu:fit=\\\"\\\"\"]"));
+
+  // A real key press goes through the same accelerator.
+  const auto saves = [&] { return eval(second, R"(return window.__seen.filter((s) => s === 'menu:file-save=""').length;)"); };
+  SCENARIO_CHECK_EQ(saves(), std::string("1"));
+  testing::press_keys("ctrl+s");
+  SCENARIO_CHECK(run_until([&] { return saves() == "2"; }));
+
+  // The focused window gone, "main" takes the commands; "Close Window" closes it.
+  const std::string secondLabel = second.label();
+  second.destroy();
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(secondLabel) == nullptr; }));
+  SCENARIO_CHECK_EQ(focused->copy(), secondLabel);
+  SCENARIO_CHECK(gtk_accel_groups_activate(G_OBJECT(main.gtk_window()), GDK_KEY_s, GDK_CONTROL_MASK));
+  SCENARIO_CHECK(run_until([&] { return seen(main) == "[\"menu:fit=\\\"\\\"\",\"menu:file-save=\\\"\\\"\"]"; }));
+}
+
+SHELL_SCENARIO_TEST(Events, AnEventSentToAllFromAWorkerReachesEveryPageThatListens) {
+  ShellWindow& main = main_window(shell);
+  ShellWindow& second = open_window(shell, main, "{x: 0, y: 0}");
+  subscribe(main, "update:ready", "{kind: 'Any'}");
+  subscribe(second, "update:ready", "{kind: 'Any'}");
+  std::thread([&shell] { shell.emit_all("update:ready", "0.5.0"); }).join();
+  const std::string once = "[\"update:ready=\\\"0.5.0\\\"\"]";
+  SCENARIO_CHECK(run_until([&] { return seen(main) == once && seen(second) == once; }));
+  // A page that subscribes afterwards gets nothing of it.
+  subscribe(second, "update:error", "{kind: 'Any'}");
+  ShellWindow& late = open_window(shell, main, "{x: 0, y: 0}");
+  subscribe(late, "update:ready", "{kind: 'Any'}");
+  pump(200);
+  SCENARIO_CHECK_EQ(seen(late), std::string("[]"));
+}
+
+SHELL_SCENARIO_TEST(Navigation, ThePageStaysWhateverTriesToReplaceIt) {
+  ShellWindow& main = main_window(shell);
+  eval(main, "window.__marker = 7;");
+  const std::uint64_t generation = main.channel().generation();
+  eval(main, "location.href = 'https://example.org/';");
+  pump(300);
+  eval(main, "const a = document.createElement('a'); a.href = 'https://example.org/x'; document.body.append(a); a.click();");
+  pump(300);
+  eval(main, "window.open('https://example.org/popup');");
+  webkit_web_view_load_uri(main.webview(), "file:///etc/passwd");  // a dropped file
+  pump(300);
+  webkit_web_view_reload(main.webview());
+  pump(500);
+  SCENARIO_CHECK_EQ(eval(main, "return [window.__marker, location.href];"),
+                    std::string("[7,\"kiv://localhost/index.html\"]"));
+  SCENARIO_CHECK_EQ(main.channel().generation(), generation);
+  SCENARIO_CHECK_EQ(toplevels_of_type(GTK_TYPE_WINDOW).size(), std::size_t{1});
+  // In-page links (fragments) still work.
+  eval(main, "const a = document.createElement('a'); a.href = '#part'; document.body.append(a); a.click();");
+  SCENARIO_CHECK(run_until([&] { return eval(main, "return location.hash;") == "\"#part\""; }));
+}
+
+SHELL_SCENARIO_TEST(Dialogs, GtkMessageDialogsAnswerThroughTheirResponse) {
+  ShellWindow& main = main_window(shell);
+  const auto ask = [&](ShellWindow& w, const std::string& args) {
+    eval(w, "window.__answer = 'pending'; window.__KIV_IPC__.invoke('plugin:dialog|ask', " + args +
+                ").then((v) => { window.__answer = v; }, (e) => { window.__answer = 'failed: ' + e; });");
+  };
+  const auto answer = [&](ShellWindow& w) { return eval(w, "return window.__answer;"); };
+  const auto dialogs = [] { return toplevels_of_type(GTK_TYPE_MESSAGE_DIALOG); };
+
+  ask(main, R"({message: '"50% done.kiv" has unsaved changes.', title: 'Unsaved Changes',
+               yesButtonLabel: 'Save', noButtonLabel: "Don't_Save"})");
+  SCENARIO_CHECK(run_until([&] { return dialogs().size() == 1; }));
+  if (dialogs().size() != 1) return;
+  GtkWindow* dialog = dialogs()[0];
+  gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  SCENARIO_CHECK_EQ(std::string(text), std::string("\"50% done.kiv\" has unsaved changes."));
+  g_free(text);
+  SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(dialog)), std::string("Unsaved Changes"));
+  SCENARIO_CHECK(gtk_window_get_modal(dialog));
+  SCENARIO_CHECK(gtk_window_get_transient_for(dialog) == main.gtk_window());
+  SCENARIO_CHECK(gtk_window_get_group(dialog) == gtk_window_get_group(main.gtk_window()));
+  GtkWidget* second = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1);
+  SCENARIO_CHECK(second && std::string(gtk_button_get_label(GTK_BUTTON(second))) == "Don't_Save");
+  gtk_dialog_response(GTK_DIALOG(dialog), 0);
+  SCENARIO_CHECK(run_until([&] { return answer(main) == "true"; }));
+
+  // Escape or the close button: false.
+  ask(main, "{message: 'Delete?', title: 'Delete'}");
+  SCENARIO_CHECK(run_until([&] { return dialogs().size() == 1; }));
+  if (!dialogs().empty()) gtk_dialog_response(GTK_DIALOG(dialogs()[0]), GTK_RESPONSE_DELETE_EVENT);
+  SCENARIO_CHECK(run_until([&] { return answer(main) == "false"; }));
+
+  // A dialog in each of two windows: each answers on its own.
+  ShellWindow& other = open_window(shell, main, "{x: 300, y: 200}");
+  ask(main, "{message: 'first', title: 'A'}");
+  SCENARIO_CHECK(run_until([&] { return dialogs().size() == 1; }));
+  ask(other, "{message: 'second', title: 'B', kind: 'warning'}");
+  SCENARIO_CHECK(run_until([&] { return dialogs().size() == 2; }));
+  for (GtkWindow* d : dialogs()) {
+    if (gtk_window_get_transient_for(d) == main.gtk_window()) gtk_dialog_response(GTK_DIALOG(d), 0);
+  }
+  SCENARIO_CHECK(run_until([&] { return answer(main) == "true"; }));
+  SCENARIO_CHECK_EQ(answer(other), std::string("\"pending\""));
+  for (GtkWindow* d : dialogs()) gtk_dialog_response(GTK_DIALOG(d), 1);
+  SCENARIO_CHECK(run_until([&] { return answer(other) == "false"; }));
+
+  eval(main, "window.__answer = 'pending'; window.__KIV_IPC__.invoke('plugin:dialog|message', "
+             "{message: 'Up to date', title: 'No Update', kind: 'info'}).then((v) => { window.__answer = v; });");
+  SCENARIO_CHECK(run_until([&] { return dialogs().size() == 1; }));
+  if (!dialogs().empty()) gtk_dialog_response(GTK_DIALOG(dialogs()[0]), 0);
+  SCENARIO_CHECK(run_until([&] { return answer(main) == "null"; }));
+}
+
+SHELL_SCENARIO_TEST(Dialogs, TheSaveChooserConfirmsOverwritesAndAdmitsThePickedFile) {
+  ShellWindow& main = main_window(shell);
+  gchar* made = g_dir_make_tmp("kiv-picked-XXXXXX", nullptr);
+  const std::string folder = made;
+  const std::string picked = folder + "/picked.kiv";
+  g_free(made);
+  // Outside every folder of the scope until picked.
+  const std::string write = "return await window.__KIV_IPC__.invoke('plugin:fs|write_text_file', {}, "
+                            "{body: new TextEncoder().encode('x'), headers: {path: '" + picked + "'}})"
+                            ".catch((e) => e);";
+  SCENARIO_CHECK_EQ(eval(main, write), "\"forbidden path: " + picked + "\"");
+
+  eval(main, "window.__answer = 'pending'; window.__KIV_IPC__.invoke('plugin:dialog|save', {options: "
+             "{title: 'Save Diagram As', defaultPath: 'diagram.kiv', filters: [{name: 'KIV Strovo', extensions: "
+             "['kiv']}, {name: 'BPMN', extensions: ['bpmn']}]}}).then((v) => { window.__answer = v; });");
+  const auto choosers = [] { return toplevels_of_type(GTK_TYPE_FILE_CHOOSER_DIALOG); };
+  SCENARIO_CHECK(run_until([&] { return choosers().size() == 1; }));
+  if (choosers().size() != 1) return;
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(choosers()[0]);
+  SCENARIO_CHECK(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
+  SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(GTK_WINDOW(chooser))), std::string("Save Diagram As"));
+  gchar* name = gtk_file_chooser_get_current_name(chooser);
+  SCENARIO_CHECK_EQ(std::string(name), std::string("diagram.kiv"));
+  g_free(name);
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  SCENARIO_CHECK_EQ(g_slist_length(filters), 2u);
+  g_slist_free(filters);
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  gtk_file_chooser_set_current_name(chooser, "picked.kiv");
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  run_until([&] { return eval(main, "return window.__answer;") != "\"pending\""; });
+  SCENARIO_CHECK_EQ(eval(main, "return window.__answer;"), "\"" + picked + "\"");
+  SCENARIO_CHECK_EQ(eval(main, write), std::string("null"));
+}
+
+}  // namespace kiv::platform
