@@ -1,0 +1,46 @@
+// Placing a new element of a kind: the toolkit's element factory makes the
+// shape and its create service lets it follow the pointer until released,
+// where it is added as one command.
+import type { TypeDefinition } from '../../kinds';
+import type { ServiceSource } from './palette-tools';
+
+export interface CreateServices {
+  create: { start(event: Event, shape: unknown): void };
+  elementFactory: { createShape(attrs: Record<string, unknown>): { businessObject?: any } };
+}
+
+type ShapeKind = Pick<TypeDefinition, 'bpmnType' | 'isExpanded' | 'eventDefinitionType' | 'stepType'>;
+
+export interface ShapeOptions {
+  /** Give the shape one event definition of the kind's type. */
+  eventDefinition: boolean;
+  /** Write the kind's step type on a new task. */
+  stepType: boolean;
+}
+
+export const PLAIN_TASK = 'bpmn:Task';
+
+/** The create and element-factory services, or null when either is missing. */
+export function createServices(editor: ServiceSource | null | undefined): CreateServices | null {
+  const create = editor?.getService<CreateServices['create']>('create');
+  const elementFactory = editor?.getService<CreateServices['elementFactory']>('elementFactory');
+  return create && elementFactory ? { create, elementFactory } : null;
+}
+
+export function newKindShape(factory: CreateServices['elementFactory'], kind: ShapeKind, options: ShapeOptions) {
+  const attrs: Record<string, unknown> = { type: kind.bpmnType };
+  if (kind.isExpanded === true) attrs.isExpanded = true;
+  if (options.eventDefinition && kind.eventDefinitionType) attrs.eventDefinitionType = kind.eventDefinitionType;
+  const shape = factory.createShape(attrs);
+  if (options.stepType && kind.bpmnType === PLAIN_TASK && kind.stepType && shape.businessObject) {
+    shape.businessObject.stepType = kind.stepType;
+  }
+  return shape;
+}
+
+/** The palette bar's creation: workflow kinds, with their event definition. */
+export function startPaletteCreate(editor: ServiceSource | null | undefined, kind: ShapeKind, event: Event): void {
+  const services = createServices(editor);
+  if (!services) return;
+  services.create.start(event, newKindShape(services.elementFactory, kind, { eventDefinition: true, stepType: false }));
+}

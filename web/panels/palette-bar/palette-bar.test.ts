@@ -1,0 +1,136 @@
+import { get } from 'svelte/store';
+import { describe, expect, it, vi } from 'vitest';
+import { defaultPaletteIds } from '../../kinds';
+import { activateTool, paletteTools } from './palette-tools';
+import { paletteIconClass } from './palette-icons';
+import { createPaletteEditing, currentPaletteIds, paletteCandidates } from './palette-list';
+import { startPaletteCreate } from './kind-shape';
+import { builtInRegistry, kindNamed } from './test-support/registry';
+
+const names = (kinds: { name: string }[]) => kinds.map((kind) => kind.name);
+const idOf = (name: string) => kindNamed(name, 'workflow').id;
+
+describe('palette list', () => {
+  it('shows Start, End, Task and Category while nothing is stored', async () => {
+    const { registry, paletteTypes } = await builtInRegistry();
+    expect(names(get(paletteTypes))).toEqual(['Start', 'End', 'Task', 'Category']);
+    expect(currentPaletteIds(registry.current())).toEqual(defaultPaletteIds);
+  });
+
+  it('adds after the default ids, and an emptied list brings the defaults back', async () => {
+    const { registry, storage, paletteTypes } = await builtInRegistry();
+    const editing = createPaletteEditing(registry);
+    editing.add(idOf('Timer Start'));
+    expect((storage.json('kiv-type-registry-v1') as any).paletteIds).toEqual([...defaultPaletteIds, idOf('Timer Start')]);
+
+    registry.setPaletteIds([idOf('Task')]);
+    editing.remove(idOf('Task'));
+    expect(registry.current().paletteIds).toEqual([]);
+    expect(names(get(paletteTypes))).toEqual(['Start', 'End', 'Task', 'Category']);
+  });
+
+  it('moves within the stored list, also past a hidden id, and leaves the ends alone', async () => {
+    const { registry, paletteTypes } = await builtInRegistry();
+    const editing = createPaletteEditing(registry);
+    const [start, timer, end] = [idOf('Start'), idOf('Timer Start'), idOf('End')];
+    registry.setPaletteIds([start, timer, end]);
+    registry.disable(timer);
+
+    editing.moveDown(start);
+    expect(registry.current().paletteIds).toEqual([timer, start, end]);
+    expect(names(get(paletteTypes))).toEqual(['Start', 'End']);
+
+    const writes = registry.current();
+    editing.moveUp(timer);
+    editing.moveDown(end);
+    editing.moveUp('not-on-the-list');
+    editing.moveDown('not-on-the-list');
+    expect(registry.current()).toBe(writes);
+
+    editing.moveUp(end);
+    expect(registry.current().paletteIds).toEqual([timer, end, start]);
+  });
+
+  it('offers enabled workflow kinds that are not on the list, by name', async () => {
+    const { registry, enabledTypes } = await builtInRegistry();
+    registry.disable(idOf('Timer'));
+    const offered = names(paletteCandidates(get(enabledTypes), currentPaletteIds(registry.current())));
+    expect(offered).toEqual([
+      'Annotation', 'Conditional Start', 'Data Store', 'Decision', 'Group', 'Intermediate', 'Message Catch',
+      'Message Start', 'Message Throw', 'Parallel', 'Signal Catch', 'Signal Start', 'Signal Throw', 'Timer Start',
+    ]);
+
+    registry.setPaletteIds(get(enabledTypes).filter((kind) => kind.category === 'workflow').map((kind) => kind.id));
+    expect(paletteCandidates(get(enabledTypes), currentPaletteIds(registry.current()))).toEqual([]);
+  });
+
+  it('shows no entry for a stored id that is not registered or is disabled', async () => {
+    const { registry, paletteTypes } = await builtInRegistry();
+    registry.setPaletteIds(['gone', idOf('End'), idOf('Parallel')]);
+    registry.disable(idOf('Parallel'));
+    expect(names(get(paletteTypes))).toEqual(['End']);
+    expect(currentPaletteIds(registry.current())).toEqual(['gone', idOf('End'), idOf('Parallel')]);
+  });
+});
+
+describe('palette icons', () => {
+  it.each([
+    ['bpmn:StartEvent', undefined, 'bpmn-icon-start-event-none'],
+    ['bpmn:StartEvent', 'bpmn:TimerEventDefinition', 'bpmn-icon-start-event-timer'],
+    ['bpmn:StartEvent', 'bpmn:ConditionalEventDefinition', 'bpmn-icon-start-event-condition'],
+    ['bpmn:StartEvent', 'bpmn:EscalationEventDefinition', 'bpmn-icon-start-event-none'],
+    ['bpmn:EndEvent', 'bpmn:MessageEventDefinition', 'bpmn-icon-end-event-none'],
+    ['bpmn:IntermediateThrowEvent', 'bpmn:SignalEventDefinition', 'bpmn-icon-intermediate-event-throw-signal'],
+    ['bpmn:IntermediateThrowEvent', 'bpmn:TimerEventDefinition', 'bpmn-icon-intermediate-event-none'],
+    ['bpmn:IntermediateCatchEvent', 'bpmn:TimerEventDefinition', 'bpmn-icon-intermediate-event-catch-timer'],
+    ['bpmn:IntermediateCatchEvent', undefined, 'bpmn-icon-intermediate-event-none'],
+    ['bpmn:SubProcess', undefined, 'bpmn-icon-subprocess-expanded'],
+    ['bpmn:Group', undefined, 'bpmn-icon-group'],
+    ['bpmn:UserTask', undefined, 'bpmn-icon-task'],
+    ['constructor', 'toString', 'bpmn-icon-task'],
+  ])('%s with %s is %s', (bpmnType, eventDefinitionType, iconClass) => {
+    expect(paletteIconClass({ bpmnType, eventDefinitionType })).toBe(iconClass);
+  });
+});
+
+// Services that record what the bar asked of them.
+function fakeEditor(services: Record<string, unknown>) {
+  return { getService: <T>(name: string) => services[name] as T | undefined };
+}
+
+describe('palette tools and creation', () => {
+  it('start each tool with the click event; a missing service or method does nothing', () => {
+    const hand = { activateHand: vi.fn() };
+    const connect = { start: vi.fn() };
+    const event = new Event('click');
+    const editor = fakeEditor({ handTool: hand, globalConnect: connect, lassoTool: {} });
+    for (const tool of paletteTools) activateTool(editor, tool, event);
+    expect(hand.activateHand).toHaveBeenCalledWith(event);
+    expect(connect.start).toHaveBeenCalledWith(event);
+    expect(() => activateTool(undefined, paletteTools[0], event)).not.toThrow();
+  });
+
+  it('create a shape of the kind with its event definition or expansion, and no step type', () => {
+    const created: unknown[] = [];
+    const factory = { createShape: vi.fn((attrs: Record<string, unknown>) => ({ attrs, businessObject: {} })) };
+    const create = { start: vi.fn((_event: Event, shape: unknown) => created.push(shape)) };
+    const editor = fakeEditor({ create, elementFactory: factory });
+    const press = new Event('mousedown');
+
+    startPaletteCreate(editor, kindNamed('Timer Start'), press);
+    startPaletteCreate(editor, kindNamed('Group'), press);
+    startPaletteCreate(editor, { bpmnType: 'bpmn:Task', stepType: 'context' }, press);
+    expect(factory.createShape.mock.calls.map(([attrs]) => attrs)).toEqual([
+      { type: 'bpmn:StartEvent', eventDefinitionType: 'bpmn:TimerEventDefinition' },
+      { type: 'bpmn:SubProcess', isExpanded: true },
+      { type: 'bpmn:Task' },
+    ]);
+    expect(create.start).toHaveBeenCalledTimes(3);
+    expect(create.start.mock.calls[0][0]).toBe(press);
+    expect((created[2] as any).businessObject).toEqual({});
+
+    startPaletteCreate(fakeEditor({ create }), kindNamed('Start'), press);
+    startPaletteCreate(undefined, kindNamed('Start'), press);
+    expect(create.start).toHaveBeenCalledTimes(3);
+  });
+});
