@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/guarded.hpp"
+#include "updates/update_record.hpp"
 
 namespace kiv::lib {
 
@@ -19,8 +20,8 @@ using LabelPathMap = std::map<std::string, std::string>;
 
 // A found update and its downloaded package, waiting to be installed.
 struct DownloadedUpdate {
-  nlohmann::json update;  // the updater's record of the release
-  std::vector<std::uint8_t> package;
+  updates::UpdateRecord update;
+  std::vector<std::uint8_t> package;  // verified against the configured key
 };
 
 struct PendingUpdate {

@@ -7,12 +7,13 @@
 #include "lib/setup.hpp"
 #include "platform/fatal.hpp"
 #include "platform/shell.hpp"
+#include "updates/program_updates.hpp"
 
 namespace kiv::lib {
 namespace {
 
-// The update commands' bodies; none yet.
-const commands::UpdateCommands kUpdateCommands{};
+// The update commands' bodies.
+const commands::UpdateCommands kUpdateCommands{updates::check_for_updates, updates::install_update};
 
 bool dispatch(platform::AppHandle& app, platform::ipc::Invocation&& call, platform::ipc::ResponderPtr reply) {
   return commands::dispatch_command(app, kUpdateCommands, std::move(call), std::move(reply));

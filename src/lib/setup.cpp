@@ -6,6 +6,7 @@
 #include "lib/menu.hpp"
 #include "lib/startup_file.hpp"
 #include "platform/fatal.hpp"
+#include "updates/program_updates.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -36,6 +37,7 @@ Status setup_app(platform::AppHandle& app) {
   queue_startup_file(app);
 
   // Then: the start-up update check in the background.
+  updates::spawn_startup_update_check(app);
 
   // The menu goes on every window, present and future; a menu that cannot
   // be made or installed fails the hook.

@@ -28,8 +28,11 @@ class FakeApp final : public platform::AppHandle {
     return Status::ok();
   }
   const platform::DeepLinkService* deep_link() const override { return &deepLink; }
+  // Tasks are kept, not run: the start-up update check needs no feed here.
+  void spawn(std::function<void()> task) override { spawned.push_back(std::move(task)); }
 
   platform::StateRegistry states;
+  std::vector<std::function<void()>> spawned;
   std::vector<Plugin> registered;
   std::optional<Plugin> failing;
   ListDeepLink deepLink;
@@ -43,6 +46,7 @@ TEST(SetupHook, RegistersServicesAndStatesInOrder) {
   EXPECT_TRUE(app.states.get<PendingFile>()->value.copy().empty());
   EXPECT_TRUE(app.states.get<WindowFiles>()->value.copy().empty());
   EXPECT_FALSE(app.states.get<PendingUpdate>()->take());
+  EXPECT_EQ(app.spawned.size(), 1u);  // the start-up update check
 }
 
 TEST(SetupHook, QueuesTheFirstLaunchFileForMain) {
@@ -69,6 +73,7 @@ TEST(SetupHook, AFailedRegistrationStopsTheHook) {
   EXPECT_EQ(s.error(), "cannot register updater");
   EXPECT_EQ(app.registered, (std::vector<Plugin>{Plugin::WindowState}));
   EXPECT_EQ(app.states.try_get<PendingFile>(), nullptr);
+  EXPECT_TRUE(app.spawned.empty());
 }
 
 TEST(ManagedState, PendingFileIsConsumedOncePerLabel) {
@@ -92,12 +97,12 @@ TEST(ManagedState, WindowFilesSetReplaceAndRemove) {
 
 TEST(ManagedState, PendingUpdateKeepsTheLastStore) {
   PendingUpdate pending;
-  std::thread a([&] { pending.store({nlohmann::json{{"version", "0.4.7"}}, {1}}); });
+  std::thread a([&] { pending.store({updates::UpdateRecord{.version = "0.4.7"}, {1}}); });
   a.join();
-  pending.store({nlohmann::json{{"version", "0.4.8"}}, {2}});
+  pending.store({updates::UpdateRecord{.version = "0.4.8"}, {2}});
   auto taken = pending.take();
   ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->update["version"], "0.4.8");
+  EXPECT_EQ(taken->update.version, "0.4.8");
   EXPECT_FALSE(pending.take());
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// GET requests for the update feed and its packages, on libcurl: HTTPS only
+// (redirects included, at most 10), the server's certificate checked against
+// the trusted certificates given, proxies from the environment.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/result.hpp"
+
+namespace kiv::updates {
+
+// Where the certificates that the server's chain must lead to are found.
+struct TlsTrust {
+  std::string caFile;       // empty: none
+  std::string caDirectory;  // empty: none
+};
+
+// The system's trusted certificates: SSL_CERT_FILE and SSL_CERT_DIR. Either
+// that is not set is first set, for the whole process and the programs it
+// starts, to Debian's locations.
+TlsTrust system_tls_trust();
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string url;
+  HttpHeaders headers;
+  std::string accept;  // sent as Accept unless `headers` holds one
+};
+
+struct HttpResponse {
+  long status = 0;
+  // Read only for statuses 200 to 299.
+  std::vector<std::uint8_t> body;
+  // The body broke off after the status and headers had arrived.
+  bool bodyFailed = false;
+};
+
+// After each piece of the body: its length and the total that the
+// Content-Length header announced, if it did.
+using BodyProgress = std::function<void(std::size_t chunk, std::optional<std::uint64_t> total)>;
+
+class HttpClient {
+ public:
+  static constexpr const char* kBuilderError = "builder error";
+
+  explicit HttpClient(TlsTrust trust);
+
+  // Fails with "builder error", or with "error sending request for url (U)"
+  // or "error following redirect for url (U)" when no response arrived.
+  Result<HttpResponse> get(const HttpRequest& request, const BodyProgress& progress = {}) const;
+
+  static std::string user_agent();
+
+ private:
+  TlsTrust trust_;
+};
+
+}  // namespace kiv::updates

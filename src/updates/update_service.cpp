@@ -1,0 +1,67 @@
+#include "updates/update_service.hpp"
+
+#include "config/app_context.hpp"
+#include "lib/managed_state.hpp"
+#include "updates/updater.hpp"
+#include "updates/updater_settings.hpp"
+
+namespace kiv::updates {
+namespace {
+
+// An updater made from the configuration, for one check.
+Result<Updater> build_updater(platform::AppHandle& app, const UpdateEnvironment& env) {
+  const config::AppContext& context = app.context();
+  auto settings = read_updater_settings(context.configuration.plugins);
+  if (!settings) return Error{settings.error()};
+  auto programFile = env.programFile();
+  if (!programFile) return Error{programFile.error()};
+  return Updater(std::move(settings.value()), context.packageIdentity.version,
+                 UpdaterInputs{env.trust, env.packageKind, std::move(programFile.value())});
+}
+
+}  // namespace
+
+UpdateService::UpdateService(UpdateEnvironment env) : env_(std::move(env)) {}
+
+Result<std::optional<std::string>> UpdateService::check_for_updates(platform::AppHandle& app) const {
+  auto updater = build_updater(app, env_);
+  if (!updater) return Error{updater.error()};
+  auto found = updater.value().check();
+  if (!found) return Error{found.error()};
+  if (!found.value()) return std::optional<std::string>{};
+
+  UpdateRecord& record = *found.value();
+  std::string version = record.version;
+  // Progress is not shown anywhere.
+  auto package = updater.value().download_and_verify(
+      record, [](std::size_t, std::optional<std::uint64_t>) {}, [] {});
+  if (!package) return Error{package.error()};
+
+  app.state().get<lib::PendingUpdate>()->store(lib::DownloadedUpdate{std::move(record), std::move(package.value())});
+  app.emit_all(kUpdateReadyEvent, version);
+  return std::optional<std::string>(std::move(version));
+}
+
+void UpdateService::startup_update_check(platform::AppHandle& app) const {
+  auto outcome = check_for_updates(app);
+  if (!outcome) app.emit_all(kUpdateErrorEvent, outcome.error());
+}
+
+Status UpdateService::install_update(platform::AppHandle& app) const {
+  std::optional<lib::DownloadedUpdate> pending = app.state().get<lib::PendingUpdate>()->take();
+  if (!pending) return Error{kNothingPendingText};
+  const UpdateRecord& record = pending->update;
+
+  Status installed = install_package(record, pending->package, *env_.runner, env_.tempLocations(record.replacedFile));
+  pending->package.clear();
+  pending->package.shrink_to_fit();
+  if (!installed) return installed;
+
+  // The same arguments as this process, less its invocation name.
+  std::vector<std::string> arguments = app.startup_args();
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  env_.restarter->restart(record.replacedFile, arguments);
+  return Status::ok();
+}
+
+}  // namespace kiv::updates

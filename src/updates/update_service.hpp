@@ -1,0 +1,42 @@
+#pragma once
+// The program's updates: the check (on request and at start-up), which
+// downloads and verifies a newer release's package and keeps it in
+// `PendingUpdate`, and the installation of that package with the restart.
+// Everything runs on a worker, never on the GUI thread.
+
+#include <optional>
+#include <string>
+
+#include "platform/app_handle.hpp"
+#include "platform/result.hpp"
+#include "updates/update_environment.hpp"
+
+namespace kiv::updates {
+
+inline constexpr const char* kUpdateReadyEvent = "update:ready";
+inline constexpr const char* kUpdateErrorEvent = "update:error";
+inline constexpr const char* kNothingPendingText =
+    "No downloaded update is pending. Try checking for updates again.";
+
+class UpdateService {
+ public:
+  explicit UpdateService(UpdateEnvironment env);
+
+  // The version now downloaded, verified, kept and announced with
+  // "update:ready" to every window; none when the feed offers nothing newer.
+  // A failure changes nothing and announces nothing.
+  Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app) const;
+
+  // The check once at start-up; a failure goes to every window as "update:error".
+  void startup_update_check(platform::AppHandle& app) const;
+
+  // Takes the pending package out and installs it, then restarts the program
+  // (which does not return). Fails with the "nothing pending" text or the
+  // installation's text; either way nothing stays pending.
+  Status install_update(platform::AppHandle& app) const;
+
+ private:
+  UpdateEnvironment env_;
+};
+
+}  // namespace kiv::updates

@@ -1,0 +1,91 @@
+#include "updates/updater.hpp"
+
+#include "updates/http_status.hpp"
+#include "updates/minisign.hpp"
+#include "updates/release_manifest.hpp"
+
+namespace kiv::updates {
+namespace {
+
+constexpr const char* kNoManifest = "Could not fetch a valid release JSON from the remote";
+constexpr const char* kBodyUnreadable = "error decoding response body";
+
+bool success_status(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+Updater::Updater(UpdaterSettings settings, config::SemVer currentVersion, UpdaterInputs inputs)
+    : settings_(std::move(settings)),
+      current_(std::move(currentVersion)),
+      inputs_(std::move(inputs)),
+      client_(inputs_.trust) {}
+
+Result<std::optional<UpdateRecord>> Updater::check() const {
+  const HttpHeaders headers;  // the program sets none of its own
+  std::optional<Error> remembered;
+  std::optional<ReleaseManifest> manifest;
+
+  for (const std::string& endpoint : settings_.endpoints) {
+    auto response = client_.get(HttpRequest{endpoint, headers, "application/json"});
+    if (!response) {
+      // Without a client no endpoint can be asked.
+      if (response.error() == HttpClient::kBuilderError) return Error{response.error()};
+      remembered = Error{response.error()};
+      continue;
+    }
+    const HttpResponse& r = response.value();
+    if (r.status == 204) return std::optional<UpdateRecord>{};
+    if (!success_status(r.status)) continue;
+    if (r.bodyFailed) return Error{kBodyUnreadable};
+    const auto json = nlohmann::json::parse(r.body.begin(), r.body.end(), nullptr, false);
+    if (json.is_discarded()) return Error{kBodyUnreadable};
+    auto parsed = parse_release_manifest(json);
+    if (!parsed) {
+      remembered = Error{parsed.error()};
+      continue;
+    }
+    remembered.reset();
+    manifest = std::move(parsed.value());
+    break;
+  }
+  if (remembered) return *remembered;
+  if (!manifest) return Error{kNoManifest};
+
+  // A manifest without an entry for this program fails even when it offers
+  // nothing newer.
+  auto entry = choose_release_entry(*manifest, platform_candidates(inputs_.packageKind));
+  if (!entry) return Error{entry.error()};
+  if (!is_newer_release(manifest->version, current_)) return std::optional<UpdateRecord>{};
+
+  UpdateRecord record;
+  record.version = config::to_string(manifest->version);
+  record.currentVersion = config::to_string(current_);
+  record.notes = manifest->notes;
+  record.pubDate = manifest->pubDate;
+  record.manifest = std::move(manifest->json);
+  record.downloadUrl = std::move(entry.value().url);
+  record.signature = std::move(entry.value().signature);
+  record.headers = headers;
+  record.replacedFile = inputs_.programFile;
+  record.packageKind = inputs_.packageKind;
+  return std::optional<UpdateRecord>(std::move(record));
+}
+
+Result<std::vector<std::uint8_t>> Updater::download_and_verify(const UpdateRecord& record,
+                                                               const BodyProgress& onChunk,
+                                                               const std::function<void()>& onFinish) const {
+  auto response = client_.get(HttpRequest{record.downloadUrl, record.headers, "application/octet-stream"}, onChunk);
+  if (!response) return Error{response.error()};
+  HttpResponse& r = response.value();
+  if (!success_status(r.status)) {
+    return Error{"`Download request failed with status: " + http_status_text(r.status) + "`"};
+  }
+  if (r.bodyFailed) return Error{kBodyUnreadable};
+  if (onFinish) onFinish();
+  if (Status s = verify_package_signature(settings_.publicKey, record.signature, r.body); !s) {
+    return Error{s.error()};
+  }
+  return std::move(r.body);
+}
+
+}  // namespace kiv::updates

@@ -1,0 +1,198 @@
+// The check on request and at start-up, the pending update and its
+// installation with the restart, over a loopback feed.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fakes.hpp"
+#include "https_test_server.hpp"
+#include "lib/managed_state.hpp"
+#include "test_signer.hpp"
+#include "updates/update_service.hpp"
+
+namespace kiv::updates {
+namespace {
+
+using nlohmann::json;
+using testing::TestRequest;
+using testing::TestResponse;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ostringstream s;
+  s << std::ifstream(p, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+class Updates : public ::testing::Test {
+ protected:
+  Updates() {
+    std::filesystem::create_directories(programDir);
+    std::filesystem::create_directories(tempDir);
+    std::ofstream(programFile) << "old program";
+    std::filesystem::permissions(programFile, std::filesystem::perms(0755));
+    app.state().manage(std::make_shared<lib::PendingUpdate>());
+    app.set_updater(server.url("/public/releases/latest.json"), signer.public_key_base64());
+    serve("0.4.7");
+  }
+
+  testing::ScratchDir dir;
+  testing::HttpsTestServer server{dir.path()};
+  testing::TestSigner signer;
+  testing::FakeApp app;
+  std::filesystem::path programDir = dir.path() / "opt";
+  std::filesystem::path programFile = programDir / "KIV_Strovo.AppImage";
+  std::filesystem::path tempDir = dir.path() / "tmp";
+  std::shared_ptr<testing::FakeRunner> runner = std::make_shared<testing::FakeRunner>();
+  std::shared_ptr<testing::FakeRestarter> restarter = std::make_shared<testing::FakeRestarter>();
+
+  // The feed offers `version`, whose package is `package`; "fail" answers 500.
+  void serve(const std::string& version, const std::string& package = "new program 0.4.7") {
+    const std::vector<std::uint8_t> bytes(package.begin(), package.end());
+    const json manifest = {{"version", version}, {"url", server.url("/pkg")}, {"signature", signer.signature_base64(bytes)}};
+    server.handle([=](const TestRequest& r) {
+      if (version == "fail") return TestResponse{500, "", {}, false};
+      if (r.path == "/pkg") return TestResponse{200, package, {}, false};
+      return TestResponse{200, manifest.dump(), {}, false};
+    });
+  }
+
+  UpdateService service(PackageKind kind = PackageKind::AppImage) {
+    UpdateEnvironment env;
+    env.trust = TlsTrust{server.certificate_file(), ""};
+    env.packageKind = kind;
+    env.programFile = [this]() -> Result<std::filesystem::path> { return programFile; };
+    env.tempLocations = [this](const std::filesystem::path&) { return TempLocations{tempDir}; };
+    env.runner = runner;
+    env.restarter = restarter;
+    return UpdateService(std::move(env));
+  }
+
+  std::optional<lib::DownloadedUpdate> take_pending() { return app.state().get<lib::PendingUpdate>()->take(); }
+};
+
+TEST_F(Updates, ACheckKeepsTheVerifiedPackageAndTellsEveryWindow) {
+  auto version = service().check_for_updates(app);
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_EQ(version.value(), "0.4.7");
+  EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}}));
+  auto pending = take_pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->update.version, "0.4.7");
+  EXPECT_EQ(pending->update.replacedFile, programFile);
+  EXPECT_EQ(std::string(pending->package.begin(), pending->package.end()), "new program 0.4.7");
+}
+
+TEST_F(Updates, NothingNewerOrAFailureLeavesTheEarlierPackage) {
+  ASSERT_TRUE(service().check_for_updates(app));
+
+  serve("0.4.6");
+  auto same = service().check_for_updates(app);
+  ASSERT_TRUE(same) << same.error();
+  EXPECT_FALSE(same.value());
+
+  serve("fail");
+  auto failed = service().check_for_updates(app);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Could not fetch a valid release JSON from the remote");
+
+  EXPECT_EQ(app.emitted().size(), 1u);  // the first check's "update:ready" only
+  auto pending = take_pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->update.version, "0.4.7");
+}
+
+TEST_F(Updates, APackageThatDoesNotVerifyIsNeverKept) {
+  const testing::TestSigner other;
+  app.set_updater(server.url("/public/releases/latest.json"), other.public_key_base64());
+  auto outcome = service().check_for_updates(app);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "The signature was created with a different key than the one provided");
+  EXPECT_FALSE(take_pending());
+  EXPECT_TRUE(app.emitted().empty());
+}
+
+TEST_F(Updates, AnUpdaterThatCannotBeBuiltFailsTheCheck) {
+  app.set_updater(json{{"endpoints", {"http://releases.example/latest.json"}}, {"pubkey", "k"}});
+  auto insecure = service().check_for_updates(app);
+  ASSERT_FALSE(insecure);
+  EXPECT_EQ(insecure.error(), "The configured updater endpoint must use a secure protocol like `https`.");
+
+  app.set_updater(server.url("/public/releases/latest.json"), signer.public_key_base64());
+  UpdateEnvironment env;
+  env.trust = TlsTrust{server.certificate_file(), ""};
+  env.programFile = []() -> Result<std::filesystem::path> { return Error{"Permission denied"}; };
+  auto unreadable = UpdateService(std::move(env)).check_for_updates(app);
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error(), "Permission denied");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Updates, TheLaterOfTwoChecksWins) {
+  ASSERT_TRUE(service().check_for_updates(app));
+  serve("0.4.8", "new program 0.4.8");
+  ASSERT_TRUE(service().check_for_updates(app));
+  EXPECT_EQ(server.requests().size(), 4u);  // two manifests, two downloads
+  auto pending = take_pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->update.version, "0.4.8");
+  EXPECT_EQ(std::string(pending->package.begin(), pending->package.end()), "new program 0.4.8");
+}
+
+TEST_F(Updates, TheStartUpCheckReportsOnlyFailures) {
+  service().startup_update_check(app);
+  EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}}));
+
+  serve("0.4.6");
+  service().startup_update_check(app);
+  EXPECT_EQ(app.emitted().size(), 1u);
+
+  serve("fail");
+  service().startup_update_check(app);
+  ASSERT_EQ(app.emitted().size(), 2u);
+  EXPECT_EQ(app.emitted()[1], (std::pair<std::string, json>{"update:error", "Could not fetch a valid release JSON from the remote"}));
+}
+
+TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
+  ASSERT_TRUE(service().check_for_updates(app));
+  const Status installed = service().install_update(app);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_EQ(read_file(programFile), "new program 0.4.7");
+  EXPECT_EQ(std::filesystem::status(programFile).permissions(), std::filesystem::perms(0755));
+  ASSERT_EQ(restarter->restarts.size(), 1u);
+  EXPECT_EQ(restarter->restarts[0].first, programFile);
+  EXPECT_EQ(restarter->restarts[0].second, (std::vector<std::string>{"--flag", "a b.kiv"}));
+  EXPECT_TRUE(std::filesystem::is_empty(tempDir));  // the private directory is gone
+
+  // The package was taken: a second call finds nothing.
+  const Status again = service().install_update(app);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "No downloaded update is pending. Try checking for updates again.");
+  EXPECT_EQ(again.error().size(), 64u);
+  EXPECT_EQ(restarter->restarts.size(), 1u);
+}
+
+TEST_F(Updates, AFailedInstallationDropsThePackage) {
+  ASSERT_TRUE(service(PackageKind::Debian).check_for_updates(app));
+  const Status failed = service(PackageKind::Debian).install_update(app);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "invalid updater binary format");
+  EXPECT_TRUE(runner->runs.empty());
+  EXPECT_TRUE(restarter->restarts.empty());
+  EXPECT_EQ(read_file(programFile), "old program");
+
+  const Status again = service(PackageKind::Debian).install_update(app);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "No downloaded update is pending. Try checking for updates again.");
+}
+
+TEST_F(Updates, NothingPendingBeforeAnyCheck) {
+  const Status s = service().install_update(app);
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error(), "No downloaded update is pending. Try checking for updates again.");
+  EXPECT_TRUE(restarter->restarts.empty());
+}
+
+}  // namespace
+}  // namespace kiv::updates
