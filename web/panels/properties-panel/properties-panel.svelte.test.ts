@@ -1,0 +1,140 @@
+// @vitest-environment jsdom
+import { flushSync } from 'svelte';
+import { get } from 'svelte/store';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { selectionStore } from '../../editor/selection';
+import { documentStore } from '../../frame/stores';
+import { mounted } from '../../frame/test-support/mounted';
+import { loadTypeRegistry, typeRegistry } from '../../kinds';
+import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
+import { FakeModeler } from '../fields/test-support/fake-modeler';
+import { builtInKind } from '../fields/test-support/registry';
+import { PropertiesPanel } from '.';
+
+beforeAll(async () => {
+  vi.spyOn(console, 'info').mockImplementation(() => {});
+  await loadTypeRegistry();
+});
+
+let modeler: FakeModeler;
+beforeEach(() => {
+  vi.useFakeTimers();
+  modeler = new FakeModeler();
+  selectionStore.setModeler(modeler);
+  for (const id of typeRegistry.current().disabledIds) typeRegistry.enable(id);
+});
+afterEach(() => {
+  selectionStore.setElement(null);
+  vi.useRealTimers();
+});
+
+function show(element: unknown) {
+  selectionStore.setElement(element as never);
+  flushSync();
+}
+
+const heading = () => queryAll('.panel-heading span').map((span) => span.textContent);
+const labels = () => queryAll('.properties-panel label').map((label) => label.textContent);
+
+describe('PropertiesPanel', () => {
+  it('draws nothing while hidden and asks for a selection when there is none', () => {
+    const props = $state({ visible: false });
+    mounted(PropertiesPanel, props);
+    flushSync();
+    expect(document.querySelector('.properties-panel')).toBeNull();
+    props.visible = true;
+    flushSync();
+    expect(heading()).toEqual(['Properties']);
+    expect(query('.panel-message').textContent).toBe('Select an element to edit its properties.');
+  });
+
+  it('a plain task: title, its form, the switcher with no active entry; typing commits once', () => {
+    mounted(PropertiesPanel, {});
+    const task = modeler.element('bpmn:Task', { name: 'Draft' });
+    show(task);
+    expect(heading()).toEqual(['Properties', 'Task']);
+    expect(labels()).toEqual(['Name', 'Description']);
+    expect(query<HTMLTextAreaElement>('textarea').rows).toBe(6);
+    const name = query<HTMLInputElement>('input');
+    for (const text of ['R', 'Re', 'Review']) typeInto(name, text);
+    vi.advanceTimersByTime(300);
+    expect(modeler.updates.map((update) => update.properties)).toEqual([{ name: 'Review', notes: undefined }]);
+
+    press(query('button[title="Change type"]'));
+    expect(queryAll('.group-header').map((header) => header.textContent)).toEqual([
+      'AI', 'Business', 'Product', 'Software', 'Workflow',
+    ]);
+    expect(document.querySelector('.switch-entry.active')).toBeNull();
+  });
+
+  it('switching the kind rebuilds the form for the new kind and closes the popover', () => {
+    mounted(PropertiesPanel, {});
+    const task = modeler.element('bpmn:Task', { name: 'Gather', stepType: 'tool' });
+    show(task);
+    press(query('button[title="Change type"]'));
+    expect(query('.switch-entry.active').textContent).toContain('Tool');
+    const context = queryAll('.switch-entry').find((entry) => entry.textContent?.includes('Context'))!;
+    press(context);
+    expect(document.querySelector('.switch-popover')).toBeNull();
+    expect(get(selectionStore).stepType).toBe('context');
+    expect(task.businessObject.stepType).toBe('context');
+    expect(heading()).toEqual(['Properties', 'Context']);
+    expect(labels()).toEqual(builtInKind('Context').form.filter((field) => field.type !== 'list').map((field) => field.label));
+  });
+
+  it('a disabled task kind: the notice and a read-only form; the switcher no longer lists it', () => {
+    typeRegistry.disable(builtInKind('Risk').id);
+    mounted(PropertiesPanel, {});
+    show(modeler.element('bpmn:Task', { stepType: 'risk' }));
+    expect(query('.read-only-notice').textContent).toBe('Type disabled \u2014 read only');
+    expect(queryAll<HTMLInputElement>('input').every((input) => input.readOnly)).toBe(true);
+    expect(queryAll<HTMLSelectElement>('select').every((select) => select.disabled)).toBe(true);
+    press(query('button[title="Change type"]'));
+    expect(queryAll('.switch-entry').map((entry) => entry.textContent)).not.toContain('Risk');
+  });
+
+  it('the popover closes on a mouse press outside it', () => {
+    mounted(PropertiesPanel, {});
+    show(modeler.element('bpmn:Task'));
+    press(query('button[title="Change type"]'));
+    query('.switch-entry').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    flushSync();
+    expect(document.querySelector('.switch-popover')).not.toBeNull();
+    document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    flushSync();
+    expect(document.querySelector('.switch-popover')).toBeNull();
+  });
+
+  it('a connection: the name field, committed to that connection after the selection moved on', () => {
+    mounted(PropertiesPanel, {});
+    const flow = modeler.element('bpmn:SequenceFlow', { name: 'yes' });
+    show(flow);
+    expect(heading()).toEqual(['Properties', 'Connection']);
+    const input = query<HTMLInputElement>('input');
+    expect([input.value, input.placeholder]).toEqual(['yes', 'Connection name']);
+    typeInto(input, '');
+    show(modeler.element('bpmn:Task'));
+    vi.advanceTimersByTime(300);
+    expect(modeler.updates.map((update) => [update.element.id, update.properties])).toEqual([[flow.id, { name: undefined }]]);
+    expect(document.querySelector('button[title="Change type"]')).not.toBeNull();
+  });
+
+  it('the diagram root: the diagram form, whose commit marks the document dirty', async () => {
+    const { definitions } = await import('../../editor/test-support/moddle').then(async ({ readXml }) =>
+      readXml((await import('../../editor/template')).newDiagramXml('Untitled Workflow'), modeler.moddle),
+    );
+    const root = { id: 'Process_1', type: 'bpmn:Process', businessObject: definitions.rootElements[0] };
+    documentStore.markClean();
+    mounted(PropertiesPanel, {});
+    show(root);
+    expect(heading()).toEqual(['Properties', 'Diagram']);
+    expect(labels()).toEqual(['Name', 'Version', 'Description']);
+    const [name, version] = queryAll<HTMLInputElement>('input');
+    expect([name.value, version.value, version.placeholder]).toEqual(['Untitled Workflow', '1.0', 'e.g. 1.0']);
+    typeInto(name, 'Intake');
+    vi.advanceTimersByTime(300);
+    expect(definitions.name).toBe('Intake');
+    expect(get(documentStore).isDirty).toBe(true);
+    expect(document.querySelector('button[title="Change type"]')).toBeNull();
+  });
+});
