@@ -45,6 +45,8 @@ class Windows final : public platform::AppHandle {
     return Status::ok();
   }
   void on_menu_event(platform::MenuEventHandler handler) override { menuHandler = std::move(handler); }
+  // The set-up hook's background work is not what these tests look at.
+  void spawn(std::function<void()>) override {}
 
   platform::StateRegistry states;
   platform::UnconfiguredDeepLink noLinks;
