@@ -321,6 +321,9 @@ void Shell::deliver(const std::vector<Listener>& listeners, const std::string& e
 bool Shell::leave_close_to_page(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return false;
+  // A page that no longer answers cannot decide; its window closes as if the
+  // page did not listen, so that it can always be closed.
+  if (!webkit_web_view_get_is_web_process_responsive(window->webview())) return false;
   if (!events_.page_listens_to_own({label, window->channel().generation()}, kCloseRequestedEvent)) return false;
   emit_to(label, kCloseRequestedEvent, nullptr);
   return true;

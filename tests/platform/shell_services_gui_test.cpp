@@ -175,6 +175,24 @@ SHELL_SCENARIO_TEST(Close, AWindowWhosePageCrashedClosesAgain) {
   SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
 }
 
+SHELL_SCENARIO_TEST(Close, AWindowWhosePageHangsClosesAgain) {
+  ShellWindow& main = main_window(shell);
+  ShellWindow& hanging = open_window(shell, main, "{x: 0, y: 0}");
+  const std::string label = hanging.label();
+  subscribe(hanging, kCloseRequestedEvent, "{kind: 'Window', label: '" + label + "'}");
+  eval(hanging, "setTimeout(() => { for (;;) {} }, 0);");
+  // The webview finds out when the page misses the answer to a key press.
+  gtk_window_present(hanging.gtk_window());
+  gtk_widget_grab_focus(GTK_WIDGET(hanging.webview()));
+  SCENARIO_CHECK(run_until([&] {
+    testing::press_keys("a");
+    pump(500);
+    return !webkit_web_view_get_is_web_process_responsive(hanging.webview());
+  }, 30000));
+  gtk_window_close(hanging.gtk_window());
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
+}
+
 SHELL_SCENARIO_TEST(Menu, CommandsReachOnlyTheLastFocusedWindowsPage) {
   ShellWindow& main = main_window(shell);
   ShellWindow& second = open_window(shell, main, "{x: 400, y: 300}");
@@ -257,6 +275,27 @@ SHELL_SCENARIO_TEST(Navigation, ThePageStaysWhateverTriesToReplaceIt) {
                     std::string("[7,\"kiv://localhost/index.html\"]"));
   SCENARIO_CHECK_EQ(main.channel().generation(), generation);
   SCENARIO_CHECK_EQ(toplevels_of_type(GTK_TYPE_WINDOW).size(), std::size_t{1});
+  // The context menu offers nothing that leaves, reloads or copies the page away.
+  WebKitContextMenu* menu = webkit_context_menu_new();
+  for (WebKitContextMenuAction action : {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+                                         WEBKIT_CONTEXT_MENU_ACTION_COPY, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+                                         WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+                                         WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+                                         WEBKIT_CONTEXT_MENU_ACTION_PASTE}) {
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_stock_action(action));
+  }
+  gboolean handled = FALSE;
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  g_signal_emit_by_name(main.webview(), "context-menu", menu, event, nullptr, &handled);
+  gdk_event_free(event);
+  std::vector<WebKitContextMenuAction> left;
+  for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+    left.push_back(webkit_context_menu_item_get_stock_action(static_cast<WebKitContextMenuItem*>(node->data)));
+  }
+  SCENARIO_CHECK(left == (std::vector<WebKitContextMenuAction>{WEBKIT_CONTEXT_MENU_ACTION_COPY,
+                                                               WEBKIT_CONTEXT_MENU_ACTION_PASTE}));
+  g_object_unref(menu);
+
   // In-page links (fragments) still work.
   eval(main, "const a = document.createElement('a'); a.href = '#part'; document.body.append(a); a.click();");
   SCENARIO_CHECK(run_until([&] { return eval(main, "return location.hash;") == "\"#part\""; }));

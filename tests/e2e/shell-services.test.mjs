@@ -1,0 +1,237 @@
+// The shell's services for the page in the real program: menu commands to
+// the window with the focus, the close request held by the page, the file
+// service and its scope, links for the opener, and dialogs answered from a
+// script (KIV_TEST_DIALOGS). Keys are pressed through the X server, as a
+// user presses them, so that the windows' menu accelerators see them.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { binary, Desktop, launchApp, waitForPage } from './harness.mjs';
+
+const KEYS_TOOL = join(dirname(binary), '..', 'tests', 'platform', 'kiv-test-keys');
+
+// Opens with unsaved changes: its task has no step-type entry yet.
+const DIRTY_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
+  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
+  id="Definitions_c" targetNamespace="http://bpmn.io/schema/bpmn">
+  <bpmn:process id="Process_c" isExecutable="false">
+    <bpmn:task id="Task_c" name="Check" />
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="Diagram_c">
+    <bpmndi:BPMNPlane id="Plane_c" bpmnElement="Process_c">
+      <bpmndi:BPMNShape id="Task_c_di" bpmnElement="Task_c">
+        <dc:Bounds x="200" y="120" width="100" height="80" />
+      </bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+
+async function until(what, check, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// Gives the focus to the window at (x, y) of the screen and presses `chords` there.
+function pressAt(desktop, x, y, ...chords) {
+  const done = spawnSync(KEYS_TOOL, [String(x), String(y), ...chords], { env: desktop.env(), encoding: 'utf8' });
+  assert.equal(done.status, 0, done.stderr);
+}
+
+// Records the page's deliveries of `event` for its own window in window.__seen.
+const SUBSCRIBE = `
+  window.__seen = window.__seen || [];
+  const ipc = window.__KIV_IPC__;
+  const id = ipc.transformCallback((e) => window.__seen.push(e.event + '=' + JSON.stringify(e.payload)));
+  return await ipc.invoke('plugin:event|listen', { event: arguments[0], target: { kind: 'WebviewWindow', label: ipc.label }, handler: id });`;
+
+describe('page services', () => {
+  let desktop;
+  let app;
+  let session;
+  let mainHandle;
+  let dialogFolder;
+  let openerLog;
+
+  const answerDialogs = (...answers) => {
+    const file = join(dialogFolder, 'answers.json');
+    const queued = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : [];
+    writeFileSync(file, JSON.stringify([...queued, ...answers]));
+  };
+  const shownDialogs = () => {
+    const file = join(dialogFolder, 'requests.jsonl');
+    if (!existsSync(file)) return [];
+    return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  };
+  // The page of the session's window has subscribed its events and guards its close.
+  const startedUp = () =>
+    session.waitForScript(
+      "the page's start-up",
+      'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"',
+      30000,
+    );
+  // Waits for the next dialog after the first `count` and cancels it.
+  async function cancelDialog(count) {
+    await until('a dialog', async () => shownDialogs().length > count);
+    answerDialogs(null);
+    await until('the answer taken', async () => JSON.parse(readFileSync(join(dialogFolder, 'answers.json'), 'utf8')).length === 0);
+  }
+  // Opens a further window from the main page and switches the session to it.
+  async function openWindow(command, args) {
+    await session.switchToWindow(mainHandle);
+    const handles = await session.windowHandles();
+    const r = await session.executeAsync(`return await window.__KIV_IPC__.invoke(arguments[0], arguments[1]);`, [command, args]);
+    assert.deepEqual(r, { ok: true, value: null });
+    const handle = await until('the new window', async () => (await session.windowHandles()).find((h) => !handles.includes(h)));
+    await session.switchToWindow(handle);
+    await waitForPage(session);
+    return handle;
+  }
+
+  before(async () => {
+    desktop = await Desktop.start();
+    dialogFolder = join(desktop.root, 'dialogs');
+    mkdirSync(dialogFolder);
+    openerLog = join(desktop.root, 'opened.txt');
+    app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogFolder, KIV_TEST_OPENER_LOG: openerLog } });
+    session = app.session;
+    await waitForPage(session);
+    mainHandle = await session.currentWindow();
+  });
+  after(async () => {
+    await app?.close();
+    await desktop?.stop();
+  });
+
+  it('sends a menu command only to the page of the window with the focus', async () => {
+    // Each page's own Save flow asks where to save; each question is cancelled.
+    await startedUp();
+    await session.executeAsync(SUBSCRIBE, ['menu:file-save']);
+    const second = await openWindow('open_new_window', { x: 700, y: 250 });
+    await startedUp();
+    await session.executeAsync(SUBSCRIBE, ['menu:file-save']);
+
+    let shown = shownDialogs().length;
+    pressAt(desktop, 900, 500, 'ctrl+s');
+    await until('the save in the second window', async () => (await session.execute('return window.__seen')).length === 1);
+    await cancelDialog(shown);
+    await session.switchToWindow(mainHandle);
+    assert.deepEqual(await session.execute('return window.__seen'), []);
+
+    shown = shownDialogs().length;
+    pressAt(desktop, 100, 500, 'ctrl+s');
+    await until('the save in main', async () => (await session.execute('return window.__seen')).length === 1);
+    await cancelDialog(shown);
+    assert.deepEqual(await session.execute('return window.__seen'), ['menu:file-save=""']);
+    await session.switchToWindow(second);
+    assert.deepEqual(await session.execute('return window.__seen'), ['menu:file-save=""']);
+  });
+
+  it('leaves a close to the page, which keeps its window until it closes it', async () => {
+    const file = join(desktop.home, 'unsaved.kiv');
+    writeFileSync(file, DIRTY_DIAGRAM);
+    const asked = shownDialogs().length;
+    await openWindow('open_file_in_new_window', { path: file, x: 300, y: 120 });
+    // The page leaves closes to the shell until its start-up is through.
+    await startedUp();
+    const count = (await desktop.windows()).length;
+
+    pressAt(desktop, 500, 500, 'ctrl+w');
+    const question = await until('the unsaved-changes question', async () => shownDialogs()[asked]);
+    assert.equal(question.dialog, 'message');
+    assert.deepEqual(question.buttons, ['Save', "Don't Save"]);
+    await sleep(300);
+    assert.equal((await desktop.windows()).length, count);
+
+    answerDialogs(false);
+    await until('the window to close', async () => (await desktop.windows()).length === count - 1);
+    await session.switchToWindow(mainHandle);
+  });
+
+  it('writes and reads text at exact paths within its scope only', async () => {
+    await session.switchToWindow(mainHandle);
+    const text = '<x name="Größe ✓">\u2028€</x>';
+    const path = join(desktop.home, 'a b#ä.kiv');
+    const outside = join(desktop.root, 'outside.kiv');
+    const r = await session.executeAsync(
+      `const [path, outside, text] = arguments;
+       const ipc = window.__KIV_IPC__;
+       await ipc.invoke('plugin:fs|write_text_file', {}, { body: new TextEncoder().encode(text), headers: { path } });
+       const back = new TextDecoder('utf-8').decode(await ipc.invoke('plugin:fs|read_text_file', { path }));
+       const refused = await ipc
+         .invoke('plugin:fs|write_text_file', {}, { body: new Uint8Array([1]), headers: { path: outside } })
+         .catch((e) => [typeof e, e]);
+       return { back, refused };`,
+      [path, outside, text],
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.equal(r.value.back, text);
+    assert.deepEqual(readFileSync(path), Buffer.from(text, 'utf8'));
+    assert.deepEqual(r.value.refused, ['string', `forbidden path: ${outside}`]);
+    assert.equal(existsSync(outside), false);
+  });
+
+  it('hands links for a new browsing context to the opener, and no others', async () => {
+    await session.switchToWindow(mainHandle);
+    await session.execute(`
+      for (const [id, href, target] of [['blank', 'https://x.example/docs?q=1', '_blank'],
+                                        ['ftp', 'ftp://x.example/file', '_blank'],
+                                        ['plain', 'https://x.example/plain', '']]) {
+        const a = document.createElement('a');
+        a.id = id; a.href = href; a.target = target; a.textContent = id;
+        a.style.cssText = 'position:fixed;left:10px;top:' + (10 + 30 * document.querySelectorAll('a[id]').length) + 'px;z-index:99999;font-size:20px;background:#fff';
+        document.body.append(a);
+      }`);
+    const element = await session.findElement('#blank');
+    await session.command('POST', `/element/${element}/click`, {});
+    await session.execute(`
+      document.getElementById('blank').dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, altKey: true }));
+      document.getElementById('ftp').click();
+      document.getElementById('plain').click();`);
+    await until('the opened address', async () => existsSync(openerLog));
+    await sleep(500);
+    assert.deepEqual(readFileSync(openerLog, 'utf8').split('\n').filter(Boolean), ['https://x.example/docs?q=1']);
+    assert.equal(await session.execute('return location.href'), 'kiv://localhost/index.html');
+  });
+
+  it('shows dialogs as asked and admits a picked file', async () => {
+    await session.switchToWindow(mainHandle);
+    const picked = join(desktop.root, 'picked elsewhere.kiv');
+    writeFileSync(picked, 'picked');
+    const before = shownDialogs().length;
+    answerDialogs(picked, null);
+    const r = await session.executeAsync(
+      `const ipc = window.__KIV_IPC__;
+       const path = await ipc.invoke('plugin:dialog|open', { options: { title: 'Open Diagram', multiple: false, directory: false,
+         filters: [{ name: 'KIV Strovo', extensions: ['kiv'] }, { name: 'BPMN', extensions: ['bpmn'] }, { name: 'All Files', extensions: ['*'] }] } });
+       const text = new TextDecoder().decode(await ipc.invoke('plugin:fs|read_text_file', { path }));
+       const dismissed = await ipc.invoke('plugin:dialog|ask', { message: 'Delete "a"?', title: 'Delete Kind', kind: 'warning' });
+       return { path, text, dismissed };`,
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.deepEqual(r.value, { path: picked, text: 'picked', dismissed: false });
+    assert.deepEqual(shownDialogs().slice(before), [
+      {
+        dialog: 'open',
+        title: 'Open Diagram',
+        filters: [
+          { name: 'KIV Strovo', extensions: ['kiv'] },
+          { name: 'BPMN', extensions: ['bpmn'] },
+          { name: 'All Files', extensions: ['*'] },
+        ],
+        defaultPath: null,
+      },
+      { dialog: 'message', message: 'Delete "a"?', title: 'Delete Kind', kind: 'warning', buttons: ['Yes', 'No'] },
+    ]);
+  });
+});
