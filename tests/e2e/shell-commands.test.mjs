@@ -8,6 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { Desktop, launchApp, waitForPage } from './harness.mjs';
+import { until } from './shell-support.mjs';
 
 const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
 <bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
@@ -19,16 +20,6 @@ const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
   </bpmndi:BPMNDiagram>
 </bpmn:definitions>
 `;
-
-async function until(what, check, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
 
 describe('page commands', () => {
   let desktop;
@@ -178,5 +169,29 @@ describe('page commands', () => {
     t.diagnostic(
       `round trip: small call median ${small.value.median.toFixed(3)} ms (mean of 1000: ${small.value.mean.toFixed(3)} ms); 5 MB write ${big.value.write.toFixed(1)} ms, read ${big.value.read.toFixed(1)} ms`,
     );
+  });
+});
+
+describe('process arguments', () => {
+  it('reach the page as given, and a file named among them is not opened', async () => {
+    const desktop = await Desktop.start();
+    const file = join(desktop.home, 'given.kiv');
+    writeFileSync(file, DIAGRAM);
+    const app = await launchApp({ desktop, args: ['--class=kiv-args', file, 'ä b'] });
+    try {
+      await waitForPage(app.session);
+      const r = await app.session.executeAsync(`
+        const ipc = window.__KIV_IPC__;
+        return [await ipc.invoke('get_startup_args'), await ipc.invoke('get_pending_file')];`);
+      assert.equal(r.ok, true, r.error);
+      const [args, pending] = r.value;
+      // GTK's own options too: nothing is filtered.
+      assert.deepEqual(args.slice(1), ['--class=kiv-args', file, 'ä b']);
+      assert.equal(pending, null);
+      assert.ok(!(await desktop.windows()).some((w) => w.title.includes('given.kiv')));
+    } finally {
+      await app.close();
+      await desktop.stop();
+    }
   });
 });

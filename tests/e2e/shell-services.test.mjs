@@ -11,6 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { binary, Desktop, launchApp, waitForPage } from './harness.mjs';
+import { until } from './shell-support.mjs';
 
 const KEYS_TOOL = join(dirname(binary), '..', 'tests', 'platform', 'kiv-test-keys');
 
@@ -31,16 +32,6 @@ const DIRTY_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
   </bpmndi:BPMNDiagram>
 </bpmn:definitions>
 `;
-
-async function until(what, check, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
 
 // Gives the focus to the window at (x, y) of the screen and presses `chords` there.
 function pressAt(desktop, x, y, ...chords) {
