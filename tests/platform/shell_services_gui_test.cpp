@@ -296,6 +296,17 @@ SHELL_SCENARIO_TEST(Navigation, ThePageStaysWhateverTriesToReplaceIt) {
                                                                WEBKIT_CONTEXT_MENU_ACTION_PASTE}));
   g_object_unref(menu);
 
+  // Nothing is saved to disk behind the user's back.
+  WebKitDownload* download = webkit_web_view_download_uri(main.webview(), "kiv://localhost/_app/main.js");
+  bool failed = false;
+  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer flag) {
+                     *static_cast<bool*>(flag) = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                                                 WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+                   }),
+                   &failed);
+  SCENARIO_CHECK(run_until([&] { return failed; }));
+  g_object_unref(download);
+
   // In-page links (fragments) still work.
   eval(main, "const a = document.createElement('a'); a.href = '#part'; document.body.append(a); a.click();");
   SCENARIO_CHECK(run_until([&] { return eval(main, "return location.hash;") == "\"#part\""; }));
