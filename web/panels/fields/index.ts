@@ -4,6 +4,7 @@ export { onCommandStackChanged, type EventSource } from './command-stack';
 export { createPendingCommit, type PendingCommit, type PendingCommitOptions } from './pending-commit';
 export { numberFromText, textOfNumber } from './number-text';
 export { isSwitchedOn } from './switch-state';
+export { QUIET_TYPING, type BoundsProps, type ChosenFieldProps, type TypedFieldProps, type ValueFieldProps } from './field-props';
 export { INHERIT_DEFAULT_LABEL, MODEL_SELECT_ID, modelChoices } from './model-choices';
 export {
   KEY_VALUE_ROW_TYPES,

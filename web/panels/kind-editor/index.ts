@@ -1,0 +1,16 @@
+// The kind editor: the dialog in which the user creates or edits a kind of their own.
+export { default as TypeEditor } from './TypeEditor.svelte';
+export {
+  BPMN_TYPE_OPTIONS,
+  definitionOf,
+  derivedStepType,
+  draftProblem,
+  FIELD_TYPE_OPTIONS,
+  initialDraft,
+  MAX_FIELDS,
+  movedField,
+  newField,
+  type KindDraft,
+} from './draft';
+export { saveKind, UNEXPECTED_ERROR, type KindSaving, type SaveOutcome } from './save-kind';
+export { pageKindSaving } from './page-saving';
