@@ -8,7 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { Desktop, launchApp, waitForPage } from './harness.mjs';
-import { until } from './shell-support.mjs';
+import { startProgram, until } from './shell-support.mjs';
 
 const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
 <bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
@@ -22,22 +22,17 @@ const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
 `;
 
 describe('page commands', () => {
+  let program;
   let desktop;
   let app;
   let session;
   let mainHandle;
 
   before(async () => {
-    desktop = await Desktop.start();
-    app = await launchApp({ desktop });
-    session = app.session;
-    await waitForPage(session);
-    mainHandle = await session.currentWindow();
+    program = await startProgram();
+    ({ desktop, app, session, mainHandle } = program);
   });
-  after(async () => {
-    await app?.close();
-    await desktop?.stop();
-  });
+  after(() => program?.stop());
 
   it('answers every program command, and fails with plain strings', async () => {
     const r = await session.executeAsync(`

@@ -10,8 +10,8 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { binary, Desktop, launchApp, waitForPage } from './harness.mjs';
-import { until } from './shell-support.mjs';
+import { binary, waitForPage } from './harness.mjs';
+import { startProgram, until } from './shell-support.mjs';
 
 const KEYS_TOOL = join(dirname(binary), '..', 'tests', 'platform', 'kiv-test-keys');
 
@@ -48,7 +48,6 @@ const SUBSCRIBE = `
 
 describe('page services', () => {
   let desktop;
-  let app;
   let session;
   let mainHandle;
   let dialogFolder;
@@ -89,20 +88,17 @@ describe('page services', () => {
     return handle;
   }
 
+  let program;
   before(async () => {
-    desktop = await Desktop.start();
-    dialogFolder = join(desktop.root, 'dialogs');
-    mkdirSync(dialogFolder);
-    openerLog = join(desktop.root, 'opened.txt');
-    app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogFolder, KIV_TEST_OPENER_LOG: openerLog } });
-    session = app.session;
-    await waitForPage(session);
-    mainHandle = await session.currentWindow();
+    program = await startProgram((d) => {
+      dialogFolder = join(d.root, 'dialogs');
+      mkdirSync(dialogFolder);
+      openerLog = join(d.root, 'opened.txt');
+      return { KIV_TEST_DIALOGS: dialogFolder, KIV_TEST_OPENER_LOG: openerLog };
+    });
+    ({ desktop, session, mainHandle } = program);
   });
-  after(async () => {
-    await app?.close();
-    await desktop?.stop();
-  });
+  after(() => program?.stop());
 
   it('sends a menu command only to the page of the window with the focus', async () => {
     // Each page's own Save flow asks where to save; each question is cancelled.
