@@ -87,6 +87,8 @@ window.__frame = {
     const box = shape && registry.getGraphics(shape).getBoundingClientRect();
     return box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : null;
   },
+  /** A toolkit service of the window's modeler, for the cases to drive and inspect. */
+  service: (name: string) => modeler()?.get(name),
   elementIds: () =>
     modeler()
       ?.get('elementRegistry')

@@ -13,6 +13,7 @@ import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { panelCases } from './panel-cases.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
 const MINIBROWSER = process.env.KIV_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -220,6 +221,8 @@ test('Ctrl+Z on the focused canvas undoes one step, not two', async (page, url) 
   assert.equal(await page.run('return window.__frame.undoDepth()'), depthAtStart + 1);
   assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
 });
+
+panelCases({ test, until, sleep, KEY });
 
 async function main() {
   const outDir = mkdtempSync(join(tmpdir(), 'kiv-frame-page-'));
