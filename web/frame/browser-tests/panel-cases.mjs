@@ -104,16 +104,16 @@ export function panelCases({ test, until, sleep }) {
     await page.open(url);
     const opacity = () =>
       page.run('return Number(getComputedStyle(document.querySelectorAll(".palette-entry .entry-controls")[1]).opacity)');
-    await pointer(page, [moveTo(centre(await page.rect('.palette-kind[title="End"]')))]);
+    const entry = await page.rect('.palette-kind[title="End"]');
+    const rested = Date.now();
+    await pointer(page, [moveTo(centre(entry))]);
     await sleep(600);
     assert.equal(await opacity(), 0);
-    await sleep(700);
-    assert.equal(await opacity(), 1);
+    await until(async () => (await opacity()) === 1, 'the controls to show', 5000);
+    assert.ok(Date.now() - rested >= 1000, 'not before the pointer rested 1 s');
     await page.screenshot('palette-entry-controls');
-    const status = await page.rect('.status-bar');
-    await pointer(page, [moveTo(centre(status))]);
-    await sleep(250);
-    assert.equal(await opacity(), 0);
+    await pointer(page, [moveTo(centre(await page.rect('.status-bar')))]);
+    await until(async () => (await opacity()) === 0, 'the controls to hide', 2000);
   });
 
   test('quick bar: centred on the canvas top; a category popover under its button; a Context drag creates a context task without scrolling up', async (page, url) => {
@@ -160,8 +160,9 @@ export function panelCases({ test, until, sleep }) {
     await page.click('[data-testid="copy-to-llm"]');
     const label = () => page.run('return document.querySelector("[data-testid=\\"copy-to-llm\\"]").textContent.trim()');
     await until(async () => (await label()) === 'Copied!', 'Copied!', 3000);
-    await sleep(1700);
-    assert.equal(await label(), 'Copy to LLM');
+    const copiedAt = Date.now();
+    await until(async () => (await label()) === 'Copy to LLM', 'the label to return', 5000);
+    assert.ok(Date.now() - copiedAt >= 1300, 'Copied! shows for 1500 ms');
   });
 
   test('library: counts the step types and writes a typed description into the diagram', async (page, url) => {
@@ -181,11 +182,15 @@ export function panelCases({ test, until, sleep }) {
     const box = await page.call('POST', '/element', { using: 'css selector', value: '.entry-description' });
     await page.call('POST', `/element/${Object.values(box)[0]}/clear`, {});
     await page.call('POST', `/element/${Object.values(box)[0]}/value`, { text: 'Company facts' });
-    await sleep(450);
-    const stored = await page.run(
-      `const bo = window.__frame.service('canvas').getRootElement().businessObject;
-       const meta = bo.extensionElements.values.find((v) => v.$type === 'kiv:WorkflowMeta');
-       return meta.taskTypeEntries.map((e) => [e.stepType, e.description]);`,
+    const stored = await until(() =>
+      page.run(
+        `const bo = window.__frame.service('canvas').getRootElement().businessObject;
+         const meta = bo.extensionElements.values.find((v) => v.$type === 'kiv:WorkflowMeta');
+         const entries = meta?.taskTypeEntries.map((e) => [e.stepType, e.description]);
+         return entries?.some(([, text]) => text === 'Company facts') && entries;`,
+      ),
+      'the description in the diagram',
+      3000,
     );
     assert.deepEqual(stored.find(([stepType]) => stepType === 'context'), ['context', 'Company facts']);
     assert.equal(await page.run('return document.querySelector(".entry-description").value'), 'Company facts');
