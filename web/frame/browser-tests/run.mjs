@@ -13,6 +13,7 @@ import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { formCases } from './form-cases.mjs';
 import { panelCases } from './panel-cases.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
@@ -223,6 +224,7 @@ test('Ctrl+Z on the focused canvas undoes one step, not two', async (page, url) 
 });
 
 panelCases({ test, until, sleep, KEY });
+formCases({ test, until, sleep, KEY });
 
 async function main() {
   const outDir = mkdtempSync(join(tmpdir(), 'kiv-frame-page-'));
