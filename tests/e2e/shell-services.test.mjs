@@ -206,7 +206,7 @@ describe('page services', () => {
        return { path, text, dismissed };`,
     );
     assert.equal(r.ok, true, r.error);
-    assert.deepEqual(r.value, { path: picked, text: 'picked', dismissed: false });
+    assert.deepEqual(r.value, { path: picked, text: 'picked', dismissed: null });
     assert.deepEqual(shownDialogs().slice(before), [
       {
         dialog: 'open',

@@ -339,11 +339,11 @@ SHELL_SCENARIO_TEST(Dialogs, GtkMessageDialogsAnswerThroughTheirResponse) {
   gtk_dialog_response(GTK_DIALOG(dialog), 0);
   SCENARIO_CHECK(run_until([&] { return answer(main) == "true"; }));
 
-  // Escape or the close button: false.
+  // Escape or the close button: no answer (null), apart from the second button.
   ask(main, "{message: 'Delete?', title: 'Delete'}");
   SCENARIO_CHECK(run_until([&] { return dialogs().size() == 1; }));
   if (!dialogs().empty()) gtk_dialog_response(GTK_DIALOG(dialogs()[0]), GTK_RESPONSE_DELETE_EVENT);
-  SCENARIO_CHECK(run_until([&] { return answer(main) == "false"; }));
+  SCENARIO_CHECK(run_until([&] { return answer(main) == "null"; }));
 
   // A dialog in each of two windows: each answers on its own.
   ShellWindow& other = open_window(shell, main, "{x: 300, y: 200}");

@@ -116,7 +116,14 @@ void add_dialog_service(ipc::CommandRouter& router, std::shared_ptr<DialogProvid
     auto request = message_request(call, "ask", true);
     if (!request) return reply->reject(request.error());
     provider->show_message(parents(call.windowLabel), std::move(request.value()),
-                           [reply](std::optional<std::size_t> button) { reply->resolve(button == 0u); });
+                           [reply](std::optional<std::size_t> button) {
+                             // A dismissal (Escape, the dialog's close button) is no
+                             // answer: null, kept apart from the second button, so that
+                             // the unsaved-changes question can keep the window. The
+                             // page's ask maps everything but true to false.
+                             if (!button) return reply->resolve(nullptr);
+                             reply->resolve(*button == 0u);
+                           });
   });
 }
 
