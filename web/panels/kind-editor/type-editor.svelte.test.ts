@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { flushSync, tick } from 'svelte';
+import { flushSync, mount, tick, unmount } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { mounted } from '../../frame/test-support/mounted';
 import { SigningError } from '../../kinds/signing-client';
@@ -125,5 +125,22 @@ describe('TypeEditor', () => {
     fill.dispatchEvent(new Event('input', { bubbles: true }));
     flushSync();
     expect(query('.colour-text').textContent).toBe('#aabbcc');
+  });
+});
+
+describe('TypeEditor closed while signing', () => {
+  it('stores the kind when the answer comes and does not close a dialog opened since', async () => {
+    let answer: (value: string) => void = () => {};
+    const onclose = vi.fn();
+    const { saving, stored } = savingWith(() => new Promise<string>((resolve) => (answer = resolve)));
+    const component = mount(TypeEditor, { target: document.body, props: { existing: null, onclose, saving } });
+    flushSync();
+    typeInto(query('#cte-name'), 'Late');
+    press(query('.save'));
+    unmount(component);
+    answer('sig');
+    await settle();
+    expect(stored.map((definition) => definition.name)).toEqual(['Late']);
+    expect(onclose).not.toHaveBeenCalled();
   });
 });
