@@ -64,8 +64,34 @@ const addShapes = (page, specs) =>
     specs,
   );
 
+// A process whose collapsed sub-process keeps its one task on a plane of its own.
+const COLLAPSED_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI"
+  xmlns:dc="http://www.omg.org/spec/DD/20100524/DC" id="Definitions_c" targetNamespace="urn:test">
+  <bpmn:process id="Process_1" isExecutable="false">
+    <bpmn:startEvent id="Begin" name="Begin" />
+    <bpmn:subProcess id="Sub" name="Prepare">
+      <bpmn:task id="Inner" name="Inner" />
+    </bpmn:subProcess>
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="Diagram_1">
+    <bpmndi:BPMNPlane id="Plane_1" bpmnElement="Process_1">
+      <bpmndi:BPMNShape id="Begin_di" bpmnElement="Begin"><dc:Bounds x="150" y="100" width="36" height="36" /></bpmndi:BPMNShape>
+      <bpmndi:BPMNShape id="Sub_di" bpmnElement="Sub" isExpanded="false"><dc:Bounds x="250" y="80" width="100" height="80" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+  <bpmndi:BPMNDiagram id="Diagram_sub">
+    <bpmndi:BPMNPlane id="Plane_sub" bpmnElement="Sub">
+      <bpmndi:BPMNShape id="Inner_di" bpmnElement="Inner"><dc:Bounds x="200" y="100" width="100" height="80" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>`;
+
+// Opens the side panel unless it is open already: the open panel is kept
+// in local storage from one page load to the next.
 async function openPanel(page, title) {
-  await page.click(`.activity-btn[title^="${title}"]`);
+  const open = await page.run('return document.querySelector(".panel-title")?.textContent ?? null');
+  if (open !== title) await page.click(`.activity-btn[title^="${title}"]`);
 }
 
 export function panelCases({ test, until, sleep }) {
@@ -218,6 +244,25 @@ export function panelCases({ test, until, sleep }) {
     assert.equal(await page.run('return window.__frame.service("selection").get()[0]?.id'), reviewId);
     assert.equal(await page.run('return document.querySelector(".row").classList.contains("selected")'), true);
     await page.screenshot('outline-panel');
+  });
+
+  test('outline: a collapsed sub-process is listed where it stands and as the folder of its plane, which activation shows', async (page, url) => {
+    await page.open(url);
+    await openPanel(page, 'Outline');
+    await page.run('return window.__frame.service("bpmnjs").importXML(arguments[0])', COLLAPSED_DIAGRAM);
+    await until(() => page.run('return document.querySelectorAll(".row").length === 3'), 'the rows after the import');
+    const rows = () => page.run('return [...document.querySelectorAll(".row")].map((r) => r.textContent.replace(/\\s+/g, " ").trim())');
+    assert.deepEqual(await rows(), ['▶ 📁 Prepare', '▶ 📁 Prepare', '○ Begin']);
+    const rootId = () => page.run('return window.__frame.service("canvas").getRootElement().id');
+    await page.run('document.querySelectorAll(".row")[1].click()');
+    await until(async () => (await rootId()) === 'Sub_plane', 'the plane on the canvas');
+    assert.deepEqual(await rows(), ['▶ 📁 Prepare', '▼ 📂 Prepare', '□ Inner', '○ Begin']);
+
+    await page.run('const c = window.__frame.service("canvas"); c.setRootElement(c.findRoot("Process_1") ?? c.getRootElements()[0])');
+    assert.equal(await rootId(), 'Process_1');
+    await page.run('document.querySelectorAll(".row")[2].click()');
+    await until(async () => (await rootId()) === 'Sub_plane', 'the inner element’s plane');
+    assert.deepEqual(await page.run('return window.__frame.service("selection").get().map((e) => e.id)'), []);
   });
 
   test('help: the entry of the selected element, and the diagram once the selection is emptied', async (page, url) => {
