@@ -10,7 +10,7 @@ packages=(
   libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev libarchive-dev
   libssl-dev ca-certificates
-  libgtest-dev googletest
+  libgtest-dev googletest libxtst-dev
   minisign
   webkit2gtk-driver xvfb xauth x11-utils
 )

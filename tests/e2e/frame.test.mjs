@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, waitForPage } from './harness.mjs';
+import { Desktop, launchApp, pressKeysAt, waitForPage } from './harness.mjs';
 
 const REFERENCE = new URL('../../web/editor/test-fixtures/bpmn/', import.meta.url);
 const LARGEST_REFERENCE = 'C.8.0.bpmn';
@@ -230,9 +230,9 @@ describe('window frame', () => {
     }
   });
 
-  // The shell's menu has no "Close Window" yet, so no close request reaches the page.
-  const closeRequests = { todo: 'the shell raises no close request yet' };
-  it('asks before closing unsaved changes: "Save" that cannot write keeps the window, "Don\'t Save" closes it', closeRequests, async () => {
+  // Ctrl+W is the menu's "Close Window": pressed through the X server so that
+  // the window's accelerator sees it.
+  it('asks before closing unsaved changes: "Save" that cannot write and a dismissal keep the window, "Don\'t Save" closes it', async () => {
     await fresh('close');
     const file = join(desktop.home, 'unsaved.kiv');
     writeFileSync(file, TASK_DIAGRAM);
@@ -245,7 +245,7 @@ describe('window frame', () => {
       rmSync(file);
       mkdirSync(join(file, 'taken'), { recursive: true });
       dialogs.answer(true, null);
-      await press(session, CONTROL, 'w');
+      pressKeysAt(desktop, 500, 500, 'ctrl+w');
       const asked = await dialogs.waitForShown(3);
       assert.deepEqual(
         asked.slice(1, 3).map(({ title, message, buttons }) => ({ title, message, buttons })),
@@ -259,8 +259,16 @@ describe('window frame', () => {
       assert.equal((await desktop.windows()).length, 1);
       assert.deepEqual(await status(session), [file, 'Unsaved changes']);
 
+      // Escape on the question: nothing is saved and the window stays.
+      dialogs.answer(null);
+      pressKeysAt(desktop, 500, 500, 'ctrl+w');
+      await dialogs.waitForShown(4);
+      await sleep(300);
+      assert.equal((await desktop.windows()).length, 1);
+      assert.deepEqual(await status(session), [file, 'Unsaved changes']);
+
       dialogs.answer(false);
-      await press(session, CONTROL, 'w');
+      pressKeysAt(desktop, 500, 500, 'ctrl+w');
       assert.equal((await waitForWindows(desktop, 0)).length, 0);
       assert.ok(existsSync(join(file, 'taken')));
     } finally {

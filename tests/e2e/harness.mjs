@@ -9,7 +9,7 @@
 //
 // No npm packages: Node's fetch and child processes are enough.
 
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, mkdirSync, readdirSync, rmSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -20,6 +20,8 @@ export const binary = process.env.KIV_STROVO_BIN;
 if (!binary) throw new Error('KIV_STROVO_BIN names the program to test');
 
 const DRIVER = process.env.KIV_WEBDRIVER ?? 'WebKitWebDriver';
+// Presses keys through the X server (see tests/platform/test_keys.cpp).
+const KEYS_TOOL = process.env.KIV_TEST_KEYS;
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -312,6 +314,15 @@ export async function launchApp({ desktop, env = {}, args = [] } = {}) {
     },
   };
   return app;
+}
+
+// Gives the focus to the window at (x, y) of the screen and presses each
+// chord ("ctrl+w") there, as a user does: unlike WebDriver's keys these pass
+// through GTK, so the windows' menu accelerators see them.
+export function pressKeysAt(desktop, x, y, ...chords) {
+  if (!KEYS_TOOL) throw new Error('KIV_TEST_KEYS names the key-press tool');
+  const done = spawnSync(KEYS_TOOL, [String(x), String(y), ...chords], { env: desktop.env(), encoding: 'utf8' });
+  if (done.status !== 0) throw new Error(`key presses failed: ${done.stderr}`);
 }
 
 // The page has started when its document is complete and its scripts ran.

@@ -4,16 +4,13 @@
 // script (KIV_TEST_DIALOGS). Keys are pressed through the X server, as a
 // user presses them, so that the windows' menu accelerators see them.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { binary, waitForPage } from './harness.mjs';
+import { pressKeysAt as pressAt, waitForPage } from './harness.mjs';
 import { startProgram, until } from './shell-support.mjs';
-
-const KEYS_TOOL = join(dirname(binary), '..', 'tests', 'platform', 'kiv-test-keys');
 
 // Opens with unsaved changes: its task has no step-type entry yet.
 const DIRTY_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
@@ -32,12 +29,6 @@ const DIRTY_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
   </bpmndi:BPMNDiagram>
 </bpmn:definitions>
 `;
-
-// Gives the focus to the window at (x, y) of the screen and presses `chords` there.
-function pressAt(desktop, x, y, ...chords) {
-  const done = spawnSync(KEYS_TOOL, [String(x), String(y), ...chords], { env: desktop.env(), encoding: 'utf8' });
-  assert.equal(done.status, 0, done.stderr);
-}
 
 // Records the page's deliveries of `event` for its own window in window.__seen.
 const SUBSCRIBE = `
