@@ -1,7 +1,5 @@
-// Mounts components for a jsdom test and removes them after each test.
-// The test file itself must put Svelte's browser runtime in place:
-//   vi.mock('svelte', () => import('../../node_modules/svelte/src/index-client.js'));
-//   vi.mock('svelte/internal/init-operations', () => import('../../node_modules/svelte/src/internal/init-operations.js'));
+// Mounts components for a jsdom test and removes them after each test
+// (the test configuration resolves Svelte's browser runtime).
 import { mount, unmount, type Component } from 'svelte';
 import { afterEach } from 'vitest';
 
