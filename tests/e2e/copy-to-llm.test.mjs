@@ -3,19 +3,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchApp, waitForPage } from './harness.mjs';
+import { launchApp, waitForStartUp } from './harness.mjs';
 
 const GUIDE = 'https://kivstrovo.example/llms.txt';
-
-async function started(session) {
-  await waitForPage(session);
-  await session.waitForScript(
-    'the page start-up',
-    'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"',
-    30000,
-  );
-  await session.execute('if (document.querySelector(".overlay")) window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
-}
 
 async function click(session, css) {
   const element = await session.findElement(css);
@@ -34,7 +24,7 @@ describe('quick bar hand-offs', () => {
 
   before(async () => {
     app = await launchApp();
-    await started(app.session);
+    await waitForStartUp(app.session);
   });
 
   after(async () => {

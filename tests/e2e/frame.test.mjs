@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, pressKeysAt, waitForPage } from './harness.mjs';
+import { Desktop, ScriptedDialogs, launchApp, pressKeysAt, waitForPage, waitForStartUp } from './harness.mjs';
 
 const REFERENCE = new URL('../../web/editor/test-fixtures/bpmn/', import.meta.url);
 const LARGEST_REFERENCE = 'C.8.0.bpmn';
@@ -33,29 +33,6 @@ const TASK_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
 </bpmn:definitions>
 `;
 
-// The scripted native dialogs: answers are handed out in order, and every
-// dialog shown is logged.
-class Dialogs {
-  constructor(folder) {
-    this.folder = folder;
-    mkdirSync(folder, { recursive: true });
-    writeFileSync(join(folder, 'answers.json'), '[]');
-  }
-  answer(...answers) {
-    const file = join(this.folder, 'answers.json');
-    writeFileSync(file, JSON.stringify([...JSON.parse(readFileSync(file, 'utf8')), ...answers]));
-  }
-  shown() {
-    const file = join(this.folder, 'requests.jsonl');
-    if (!existsSync(file)) return [];
-    return readFileSync(file, 'utf8').trim().split('\n').filter(Boolean).map((line) => JSON.parse(line));
-  }
-  async waitForShown(count) {
-    for (let i = 0; i < 200 && this.shown().length < count; i++) await sleep(50);
-    return this.shown();
-  }
-}
-
 const keys = (...pressed) => [
   ...pressed.map((value) => ({ type: 'keyDown', value })),
   ...pressed.reverse().map((value) => ({ type: 'keyUp', value })),
@@ -64,17 +41,6 @@ const keys = (...pressed) => [
 async function press(session, ...pressed) {
   await session.keys(keys(...pressed));
   await session.releaseActions();
-}
-
-async function started(session) {
-  await waitForPage(session);
-  await session.waitForScript(
-    'the page start-up',
-    'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"',
-    30000,
-  );
-  // The guide would take the keys' focus away from nothing, but hides the canvas.
-  await session.execute('if (document.querySelector(".overlay")) window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
 }
 
 const status = (session) =>
@@ -122,11 +88,11 @@ describe('window frame', () => {
   // so that a program still going away cannot show up in the next case.
   const fresh = async (name) => {
     desktop = await Desktop.start();
-    dialogs = new Dialogs(join(desktop.root, `dialogs-${name}`));
+    dialogs = new ScriptedDialogs(join(desktop.root, `dialogs-${name}`));
   };
   const launch = async () => {
     app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
-    await started(app.session);
+    await waitForStartUp(app.session);
     return app.session;
   };
   const close = async () => {
@@ -220,7 +186,7 @@ describe('window frame', () => {
       const handles = await session.windowHandles();
       const other = handles.find((h) => h !== mainHandle);
       await session.switchToWindow(other);
-      await started(session);
+      await waitForStartUp(session);
       assert.equal(await session.execute('return window.__KIV_IPC__.label'), 'window-w0000000000000000');
       assert.equal((await status(session))[0], second);
       await session.switchToWindow(mainHandle);
@@ -342,7 +308,7 @@ describe('window frame', () => {
       assert.equal(windows.length, 2);
       const mainHandle = await session.currentWindow();
       await session.switchToWindow((await session.windowHandles()).find((h) => h !== mainHandle));
-      await started(session);
+      await waitForStartUp(session);
       await waitForStatus(session, file, null);
       assert.equal(await session.execute('return document.querySelectorAll(".djs-element").length'), shapes);
     } finally {

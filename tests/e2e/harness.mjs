@@ -10,7 +10,7 @@
 // No npm packages: Node's fetch and child processes are enough.
 
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, readdirSync, rmSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -332,4 +332,48 @@ export function waitForPage(session, timeoutMs = 20000) {
     'return document.readyState === "complete" && document.getElementById("app")?.children.length > 0',
     timeoutMs,
   );
+}
+
+// The page has finished its start-up: its events are subscribed and its
+// close is guarded. The getting-started guide is closed unless asked not to.
+export async function waitForStartUp(session, { closeGuide = true } = {}) {
+  await waitForPage(session);
+  await session.waitForScript(
+    'the page start-up',
+    'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"',
+    30000,
+  );
+  if (closeGuide) {
+    await session.execute(
+      'if (document.querySelector(".overlay")) window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))',
+    );
+  }
+}
+
+// The native dialogs of a test build started with KIV_TEST_DIALOGS=<folder>:
+// the program takes the queued answers in order (a path, true or false for
+// the first or second button, null for a dismissal) and logs every dialog
+// it shows.
+export class ScriptedDialogs {
+  constructor(folder) {
+    this.folder = folder;
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'answers.json'), '[]');
+  }
+  answer(...answers) {
+    const file = join(this.folder, 'answers.json');
+    writeFileSync(file, JSON.stringify([...JSON.parse(readFileSync(file, 'utf8')), ...answers]));
+  }
+  pending() {
+    return JSON.parse(readFileSync(join(this.folder, 'answers.json'), 'utf8')).length;
+  }
+  shown() {
+    const file = join(this.folder, 'requests.jsonl');
+    if (!existsSync(file)) return [];
+    return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  }
+  async waitForShown(count, timeoutMs = 10000) {
+    await waitFor(`${count} dialogs`, () => this.shown().length >= count, timeoutMs).catch(() => {});
+    return this.shown();
+  }
 }

@@ -4,12 +4,12 @@
 // script (KIV_TEST_DIALOGS). Keys are pressed through the X server, as a
 // user presses them, so that the windows' menu accelerators see them.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { pressKeysAt as pressAt, waitForPage } from './harness.mjs';
+import { ScriptedDialogs, pressKeysAt as pressAt, waitForPage, waitForStartUp } from './harness.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
 // Opens with unsaved changes: its task has no step-type entry yet.
@@ -41,31 +41,14 @@ describe('page services', () => {
   let desktop;
   let session;
   let mainHandle;
-  let dialogFolder;
+  let dialogs;
   let openerLog;
 
-  const answerDialogs = (...answers) => {
-    const file = join(dialogFolder, 'answers.json');
-    const queued = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : [];
-    writeFileSync(file, JSON.stringify([...queued, ...answers]));
-  };
-  const shownDialogs = () => {
-    const file = join(dialogFolder, 'requests.jsonl');
-    if (!existsSync(file)) return [];
-    return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-  };
-  // The page of the session's window has subscribed its events and guards its close.
-  const startedUp = () =>
-    session.waitForScript(
-      "the page's start-up",
-      'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"',
-      30000,
-    );
   // Waits for the next dialog after the first `count` and cancels it.
   async function cancelDialog(count) {
-    await until('a dialog', async () => shownDialogs().length > count);
-    answerDialogs(null);
-    await until('the answer taken', async () => JSON.parse(readFileSync(join(dialogFolder, 'answers.json'), 'utf8')).length === 0);
+    await until('a dialog', async () => dialogs.shown().length > count);
+    dialogs.answer(null);
+    await until('the answer taken', async () => dialogs.pending() === 0);
   }
   // Opens a further window from the main page and switches the session to it.
   async function openWindow(command, args) {
@@ -82,10 +65,9 @@ describe('page services', () => {
   let program;
   before(async () => {
     program = await startProgram((d) => {
-      dialogFolder = join(d.root, 'dialogs');
-      mkdirSync(dialogFolder);
+      dialogs = new ScriptedDialogs(join(d.root, 'dialogs'));
       openerLog = join(d.root, 'opened.txt');
-      return { KIV_TEST_DIALOGS: dialogFolder, KIV_TEST_OPENER_LOG: openerLog };
+      return { KIV_TEST_DIALOGS: dialogs.folder, KIV_TEST_OPENER_LOG: openerLog };
     });
     ({ desktop, session, mainHandle } = program);
   });
@@ -93,20 +75,20 @@ describe('page services', () => {
 
   it('sends a menu command only to the page of the window with the focus', async () => {
     // Each page's own Save flow asks where to save; each question is cancelled.
-    await startedUp();
+    await waitForStartUp(session, { closeGuide: false });
     await session.executeAsync(SUBSCRIBE, ['menu:file-save']);
     const second = await openWindow('open_new_window', { x: 700, y: 250 });
-    await startedUp();
+    await waitForStartUp(session, { closeGuide: false });
     await session.executeAsync(SUBSCRIBE, ['menu:file-save']);
 
-    let shown = shownDialogs().length;
+    let shown = dialogs.shown().length;
     pressAt(desktop, 900, 500, 'ctrl+s');
     await until('the save in the second window', async () => (await session.execute('return window.__seen')).length === 1);
     await cancelDialog(shown);
     await session.switchToWindow(mainHandle);
     assert.deepEqual(await session.execute('return window.__seen'), []);
 
-    shown = shownDialogs().length;
+    shown = dialogs.shown().length;
     pressAt(desktop, 100, 500, 'ctrl+s');
     await until('the save in main', async () => (await session.execute('return window.__seen')).length === 1);
     await cancelDialog(shown);
@@ -118,20 +100,20 @@ describe('page services', () => {
   it('leaves a close to the page, which keeps its window until it closes it', async () => {
     const file = join(desktop.home, 'unsaved.kiv');
     writeFileSync(file, DIRTY_DIAGRAM);
-    const asked = shownDialogs().length;
+    const asked = dialogs.shown().length;
     await openWindow('open_file_in_new_window', { path: file, x: 300, y: 120 });
     // The page leaves closes to the shell until its start-up is through.
-    await startedUp();
+    await waitForStartUp(session, { closeGuide: false });
     const count = (await desktop.windows()).length;
 
     pressAt(desktop, 500, 500, 'ctrl+w');
-    const question = await until('the unsaved-changes question', async () => shownDialogs()[asked]);
+    const question = await until('the unsaved-changes question', async () => dialogs.shown()[asked]);
     assert.equal(question.dialog, 'message');
     assert.deepEqual(question.buttons, ['Save', "Don't Save"]);
     await sleep(300);
     assert.equal((await desktop.windows()).length, count);
 
-    answerDialogs(false);
+    dialogs.answer(false);
     await until('the window to close', async () => (await desktop.windows()).length === count - 1);
     await session.switchToWindow(mainHandle);
   });
@@ -186,8 +168,8 @@ describe('page services', () => {
     await session.switchToWindow(mainHandle);
     const picked = join(desktop.root, 'picked elsewhere.kiv');
     writeFileSync(picked, 'picked');
-    const before = shownDialogs().length;
-    answerDialogs(picked, null);
+    const before = dialogs.shown().length;
+    dialogs.answer(picked, null);
     const r = await session.executeAsync(
       `const ipc = window.__KIV_IPC__;
        const path = await ipc.invoke('plugin:dialog|open', { options: { title: 'Open Diagram', multiple: false, directory: false,
@@ -198,7 +180,7 @@ describe('page services', () => {
     );
     assert.equal(r.ok, true, r.error);
     assert.deepEqual(r.value, { path: picked, text: 'picked', dismissed: null });
-    assert.deepEqual(shownDialogs().slice(before), [
+    assert.deepEqual(dialogs.shown().slice(before), [
       {
         dialog: 'open',
         title: 'Open Diagram',
