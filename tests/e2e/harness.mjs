@@ -11,13 +11,15 @@
 
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, mkdirSync, readdirSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { extname, join, normalize, sep } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 export const binary = process.env.KIV_STROVO_BIN;
-if (!binary) throw new Error('KIV_STROVO_BIN names the program to test');
+// The webview engine's own small browser, for pages tested on their own.
+export const MINIBROWSER = process.env.KIV_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const DRIVER = process.env.KIV_WEBDRIVER ?? 'WebKitWebDriver';
 // Presses keys through the X server (see tests/platform/test_keys.cpp).
@@ -34,7 +36,7 @@ function freePort() {
   });
 }
 
-async function waitFor(what, check, timeoutMs = 15000) {
+export async function waitFor(what, check, timeoutMs = 15000) {
   const deadline = Date.now() + timeoutMs;
   let lastError;
   while (Date.now() < deadline) {
@@ -169,10 +171,15 @@ export function run(command, args, options = {}) {
   });
 }
 
+function programBinary() {
+  if (!binary) throw new Error('KIV_STROVO_BIN names the program to test');
+  return binary;
+}
+
 // Runs the program directly (no driver) and answers its exit status and output.
 export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(binary, args, { env: desktop ? desktop.env(env) : env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(programBinary(), args, { env: desktop ? desktop.env(env) : env, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
     let stderr = '';
     child.stdout.on('data', (d) => (stdout += d));
@@ -258,8 +265,9 @@ export class Session {
   }
 }
 
-// Starts the driver, which starts the program, and opens a session on it.
-export async function launchApp({ desktop, env = {}, args = [] } = {}) {
+// Starts the driver, which starts the program (or another webview browser
+// given as `browser`), and opens a session on it.
+export async function launchApp({ desktop, env = {}, args = [], browser = undefined } = {}) {
   const ownDesktop = !desktop;
   desktop = desktop ?? (await Desktop.start());
   const port = await freePort();
@@ -276,7 +284,7 @@ export async function launchApp({ desktop, env = {}, args = [] } = {}) {
     headers: { 'content-type': 'application/json' },
     body: JSON.stringify({
       capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary: browser ?? programBinary(), args } },
       },
     }),
   });
@@ -323,6 +331,35 @@ export function pressKeysAt(desktop, x, y, ...chords) {
   if (!KEYS_TOOL) throw new Error('KIV_TEST_KEYS names the key-press tool');
   const done = spawnSync(KEYS_TOOL, [String(x), String(y), ...chords], { env: desktop.env(), encoding: 'utf8' });
   if (done.status !== 0) throw new Error(`key presses failed: ${done.stderr}`);
+}
+
+// A page tested on its own, in the engine's small browser.
+export function launchEngine({ desktop } = {}) {
+  return launchApp({ desktop, browser: MINIBROWSER, args: ['--automation'] });
+}
+
+const CONTENT_TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+  '.ttf': 'font/ttf',
+};
+
+// Serves a built folder on loopback; answers the listening server.
+export function serveFolder(root) {
+  const server = createHttpServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root + sep) || !existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The page has started when its document is complete and its scripts ran.

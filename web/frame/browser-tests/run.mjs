@@ -6,82 +6,31 @@
 // what it started.
 // Usage: node web/frame/browser-tests/run.mjs [--screenshots DIR]
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createServer as createNetServer } from 'node:net';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { launchEngine, serveFolder, waitFor } from '../../../tests/e2e/harness.mjs';
 import { formCases } from './form-cases.mjs';
 import { panelCases } from './panel-cases.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
-const MINIBROWSER = process.env.KIV_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const DRIVER = process.env.KIV_WEBKIT_DRIVER ?? 'WebKitWebDriver';
 const LARGEST_REFERENCE = 'C.8.0.bpmn';
 const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.argv.indexOf(flag) + 1] : undefined);
 const screenshotDir = argAfter('--screenshots');
 
 const KEY = { control: '\uE009', shift: '\uE008', escape: '\uE00C', left: '\uE012', right: '\uE014' };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const children = [];
+const until = (check, what, timeoutMs = 20000) => waitFor(what, check, timeoutMs);
 
-async function until(check, what, timeoutMs = 20000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
-
-function start(command, args, env) {
-  const child = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'ignore'] });
-  children.push(child);
-  return child;
-}
-
-async function freePort() {
-  const server = createNetServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
-
-function freeDisplay() {
-  for (let n = 190; n < 290; n++) if (!existsSync(`/tmp/.X${n}-lock`) && !existsSync(`/tmp/.X11-unix/X${n}`)) return n;
-  throw new Error('no free X display number');
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
-
-function serve(root) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = join(root, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(root) || !existsSync(file)) return response.writeHead(404).end();
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
+// The cases' view of the WebDriver session.
 class Browser {
-  constructor(base, id) {
-    this.root = `${base}/session/${id}`;
+  constructor(session) {
+    this.session = session;
   }
-  async call(method, path, body) {
-    const response = await fetch(this.root + path, {
-      method,
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const answer = await response.json();
-    if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
+  call(method, path, body) {
+    return this.session.command(method, path, body);
   }
   run(script, ...args) {
     return this.call('POST', '/execute/sync', { script, args });
@@ -229,28 +178,14 @@ formCases({ test, until, sleep, KEY });
 async function main() {
   const outDir = mkdtempSync(join(tmpdir(), 'kiv-frame-page-'));
   let server;
+  let engine;
   try {
     const { build } = await import('vite');
     await build({ configFile: join(HERE, 'vite.config.ts'), build: { outDir } });
-    server = await serve(outDir);
+    server = await serveFolder(outDir);
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
-    const display = freeDisplay();
-    start('Xvfb', [`:${display}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp']);
-    await until(async () => existsSync(`/tmp/.X11-unix/X${display}`), 'the X server');
-    const port = await freePort();
-    start(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { DISPLAY: `:${display}` });
-    const base = `http://127.0.0.1:${port}`;
-    await until(async () => (await (await fetch(`${base}/status`)).json()).value.ready, 'WebDriver');
-    const created = await (
-      await fetch(`${base}/session`, {
-        method: 'POST',
-        headers: { 'content-type': 'application/json' },
-        body: JSON.stringify({
-          capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
-        }),
-      })
-    ).json();
-    const page = new Browser(base, created.value.sessionId);
+    engine = await launchEngine();
+    const page = new Browser(engine.session);
     await page.call('POST', '/window/rect', { width: 1280, height: 800 });
     let failed = 0;
     for (const { name, run } of cases) {
@@ -263,12 +198,11 @@ async function main() {
       }
     }
     for (const [name, value] of Object.entries(measurements)) console.log(`measure ${name}: ${value}`);
-    await page.call('DELETE', '').catch(() => {});
     console.log(`${cases.length - failed} passed, ${failed} failed`);
     return failed;
   } finally {
+    await engine?.close();
     server?.close();
-    for (const child of children.reverse()) if (child.exitCode === null) child.kill('SIGTERM');
     rmSync(outDir, { recursive: true, force: true });
   }
 }
