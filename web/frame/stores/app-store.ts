@@ -43,7 +43,16 @@ export interface AppStoreOptions {
 
 const defaultAppState = (): AppState => ({ recentFiles: [], activePanel: null, zoom: 1 });
 
-const present = (value: unknown) => value !== undefined && value !== null;
+const isRecentFile = (value: unknown): value is RecentFile =>
+  typeof value === 'object' && value !== null && typeof (value as { path?: unknown }).path === 'string';
+
+// A stored member of the wrong type (an older or damaged record) takes its
+// default, so that no later operation trips over it.
+const storedRecentFiles = (value: unknown): RecentFile[] =>
+  Array.isArray(value) ? value.filter(isRecentFile) : [];
+const storedPanel = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+const storedZoom = (value: unknown): number =>
+  typeof value === 'number' && Number.isFinite(value) ? value : 1;
 
 /** The state held under the storage key, read by the rules of older versions too. */
 export function loadAppState(storage: KeyValueStorage | null): AppState {
@@ -52,14 +61,14 @@ export function loadAppState(storage: KeyValueStorage | null): AppState {
     if (!text) return defaultAppState();
     const stored = JSON.parse(text);
     if (stored === null || typeof stored !== 'object') return defaultAppState();
-    let activePanel = present(stored.activePanel) ? stored.activePanel : null;
+    let activePanel = storedPanel(stored.activePanel);
     // Earlier versions kept two flags instead of the panel id.
     if (activePanel === null && stored.panelVisible === true) activePanel = 'properties';
     if (activePanel === null && stored.libraryVisible === true) activePanel = 'library';
     return {
-      recentFiles: present(stored.recentFiles) ? stored.recentFiles : [],
+      recentFiles: storedRecentFiles(stored.recentFiles),
       activePanel,
-      zoom: present(stored.zoom) ? stored.zoom : 1,
+      zoom: storedZoom(stored.zoom),
     };
   } catch {
     return defaultAppState();

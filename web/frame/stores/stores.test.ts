@@ -105,6 +105,14 @@ describe('appStore loading', () => {
       { recentFiles: [{ path: '/a', name: 'a', openedAt: 5 }], activePanel: 'outline', zoom: 1.5 },
     ],
     ['null members', '{"recentFiles":null,"zoom":null}', defaults],
+    ['members of the wrong type', '{"recentFiles":"x","activePanel":5,"zoom":"big"}', defaults],
+    ['a wrong-typed panel with an old flag', '{"activePanel":{},"panelVisible":true}', { ...defaults, activePanel: 'properties' }],
+    ['a zoom that is not finite', '{"zoom":1e999}', defaults],
+    [
+      'recent entries without a text path',
+      '{"recentFiles":[{"path":"/a","name":"a","openedAt":5},{"path":7},"b",null]}',
+      { ...defaults, recentFiles: [{ path: '/a', name: 'a', openedAt: 5 }] },
+    ],
   ])('%s', (_label, stored, expected) => {
     expect(loadAppState(memoryStorage(stored))).toEqual(expected);
   });
