@@ -242,6 +242,47 @@ describe('window frame', () => {
     }
   });
 
+  it('keeps an untitled window whose "Save" is cancelled in the Save As dialog', async () => {
+    await fresh('close-untitled');
+    const session = await launch();
+    try {
+      // A task dragged from the palette onto the canvas: untitled, with changes.
+      const from = await session.execute(
+        'const r = document.querySelector(\'.palette-kind[title="Task"]\').getBoundingClientRect();' +
+          'return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };',
+      );
+      const canvas = await session.execute(
+        'const r = document.querySelector(".canvas-area").getBoundingClientRect();' +
+          'return { x: Math.round(r.x + 400), y: Math.round(r.y + 300) };',
+      );
+      const move = ({ x, y }, duration = 0) => ({ type: 'pointerMove', x, y, duration, origin: 'viewport' });
+      const steps = Array.from({ length: 10 }, (_, i) =>
+        move({ x: from.x + Math.round(((canvas.x - from.x) * (i + 1)) / 10), y: from.y + Math.round(((canvas.y - from.y) * (i + 1)) / 10) }, 16),
+      );
+      await session.command('POST', '/actions', {
+        actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [move(from), { type: 'pointerDown', button: 0 }, ...steps, { type: 'pointerUp', button: 0 }] }],
+      });
+      await session.releaseActions();
+      await waitForStatus(session, 'Untitled', 'Unsaved changes');
+
+      // "Save", then the Save As dialog dismissed: nothing written, the window stays.
+      dialogs.answer(true, null);
+      pressKeysAt(desktop, 500, 500, 'ctrl+w');
+      const asked = await dialogs.waitForShown(2);
+      assert.deepEqual(asked.map((d) => d.title), ['Unsaved Changes', 'Save Diagram As']);
+      assert.equal(asked[0].message, '"Untitled" has unsaved changes.');
+      await sleep(300);
+      assert.equal((await desktop.windows()).length, 1);
+      assert.deepEqual(await status(session), ['Untitled', 'Unsaved changes']);
+
+      dialogs.answer(false);
+      pressKeysAt(desktop, 500, 500, 'ctrl+w');
+      assert.equal((await waitForWindows(desktop, 0)).length, 0);
+    } finally {
+      await close();
+    }
+  });
+
   it('saves once per Ctrl+S', async () => {
     await fresh('one-save');
     const session = await launch();
