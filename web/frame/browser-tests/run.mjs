@@ -86,6 +86,17 @@ test('first start: the guide covers the window and walks its five steps', async 
   await page.open(`${url}?fresh`);
   const overlay = await page.rect('.overlay');
   assert.deepEqual([overlay.x, overlay.y, overlay.width, overlay.height], [0, 0, overlay.vw, overlay.vh]);
+  // Over everything: also over the quick bar, whose own stacking level is higher.
+  const quickBar = await page.rect('.quick-bar');
+  assert.equal(
+    await page.run(
+      'return document.elementFromPoint(arguments[0], arguments[1])?.closest(".overlay") !== null',
+      quickBar.x + quickBar.width / 2,
+      quickBar.y + quickBar.height / 2,
+    ),
+    true,
+    'the guide lies over the quick bar',
+  );
   const labels = [];
   for (let step = 1; step <= 5; step++) {
     labels.push(await page.run('return document.querySelector(".step-label").textContent'));
