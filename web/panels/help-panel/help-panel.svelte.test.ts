@@ -17,6 +17,7 @@ describe('HelpPanel', () => {
 
     props.visible = true;
     flushSync();
+    expect(document.querySelector('.side-panel')?.classList.contains('help-panel')).toBe(true);
     expect([text('.panel-title'), text('.empty-icon'), text('.empty-title'), text('.empty-sub')]).toEqual([
       'Help', '?', 'No element selected', 'Select an element on the canvas to see its documentation here.',
     ]);
