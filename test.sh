@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TEST_BUILD=ON >/dev/null
+# The start-up update check of the program under test asks a loopback port
+# where nothing listens: it fails at once, before any page listens.
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TEST_BUILD=ON \
+  -DKIV_UPDATE_ENDPOINT=https://127.0.0.1:9/public/releases/latest.json >/dev/null
 cmake --build build/test -j"$(nproc)"
 ctest --test-dir build/test --output-on-failure -j"$(nproc)" "$@"
