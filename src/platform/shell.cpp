@@ -361,9 +361,17 @@ Status Shell::set_menu(const MenuModel& menu) {
 void Shell::put_menu_bar(ShellWindow& window) {
   if (!menu_) return;
   auto accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
-  GtkWidget* bar = build_menu_bar(*menu_, accelerators.get(), [this](const std::string& id) {
-    if (menuHandler_) menuHandler_(*this, id);
-  });
+  GtkWidget* bar = build_menu_bar(
+      *menu_, accelerators.get(),
+      [this](const std::string& id) {
+        if (menuHandler_) menuHandler_(*this, id);
+      },
+      // Edit's items act on the page of the window whose menu was used.
+      [this, label = window.label()](PredefinedItem kind) {
+        if (ShellWindow* target = find_window(label)) {
+          webkit_web_view_execute_editing_command(target->webview(), editing_command(kind));
+        }
+      });
   window.set_menu_bar(bar, accelerators.get());
 }
 

@@ -193,6 +193,38 @@ SHELL_SCENARIO_TEST(Close, AWindowWhosePageHangsClosesAgain) {
   SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
 }
 
+SHELL_SCENARIO_TEST(Menu, EditItemsActOnTheirWindowsPage) {
+  ShellWindow& main = main_window(shell);
+  eval(main,
+       "for (const [id, value] of [['from', 'copied text'], ['to', '']]) {"
+       "  const input = document.createElement('input'); input.id = id; input.value = value;"
+       "  document.body.append(input);"
+       "}"
+       "document.getElementById('from').focus();");
+  GtkWidget* layout = gtk_bin_get_child(GTK_BIN(main.gtk_window()));
+  const auto choose = [&](const char* label) {
+    GtkWidget* item = menu_item_labelled(layout, label);
+    SCENARIO_CHECK(item != nullptr);
+    if (item) gtk_menu_item_activate(GTK_MENU_ITEM(item));
+  };
+  choose("Select _All");
+  SCENARIO_CHECK(run_until([&] {
+    return eval(main, "const f = document.getElementById('from'); return f.selectionStart === 0 && "
+                      "f.selectionEnd === f.value.length;") == "true";
+  }));
+  choose("_Copy");
+  pump(200);
+  eval(main, "document.getElementById('to').focus();");
+  choose("_Paste");
+  SCENARIO_CHECK(run_until([&] {
+    return eval(main, "return document.getElementById('to').value;") == "\"copied text\"";
+  }));
+  // Cut takes the text out of the field it was in.
+  choose("Select _All");
+  choose("Cu_t");
+  SCENARIO_CHECK(run_until([&] { return eval(main, "return document.getElementById('to').value;") == "\"\""; }));
+}
+
 SHELL_SCENARIO_TEST(Menu, CommandsReachOnlyTheLastFocusedWindowsPage) {
   ShellWindow& main = main_window(shell);
   ShellWindow& second = open_window(shell, main, "{x: 400, y: 300}");

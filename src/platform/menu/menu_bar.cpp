@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <webkit2/webkit2.h>
+
 #include "platform/menu/accelerator.hpp"
 
 namespace kiv::platform {
@@ -42,7 +44,13 @@ GtkWidget* command_item(const MenuCommand& command, GtkAccelGroup* accelerators,
   return item;
 }
 
-GtkWidget* predefined_item(const MenuPredefined& predefined) {
+struct EditingItem {
+  PredefinedItem kind;
+  std::shared_ptr<EditingActivation> editing;
+};
+
+GtkWidget* predefined_item(const MenuPredefined& predefined,
+                           const std::shared_ptr<EditingActivation>& editing) {
   if (!shown_on_linux(predefined.kind)) return nullptr;
   const std::string label = predefined.label.value_or(default_label(predefined.kind));
   GtkWidget* item = gtk_menu_item_new_with_mnemonic(mnemonic_label(label).c_str());
@@ -57,10 +65,29 @@ GtkWidget* predefined_item(const MenuPredefined& predefined) {
       }
     }
   }
+  if (editing_command(predefined.kind) && *editing) {
+    g_signal_connect_data(
+        item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+          const auto* chosen = static_cast<EditingItem*>(data);
+          (*chosen->editing)(chosen->kind);
+        }),
+        new EditingItem{predefined.kind, editing},
+        [](gpointer data, GClosure*) { delete static_cast<EditingItem*>(data); }, GConnectFlags{});
+  }
   return item;
 }
 
 }  // namespace
+
+const char* editing_command(PredefinedItem kind) {
+  switch (kind) {
+    case PredefinedItem::Cut: return WEBKIT_EDITING_COMMAND_CUT;
+    case PredefinedItem::Copy: return WEBKIT_EDITING_COMMAND_COPY;
+    case PredefinedItem::Paste: return WEBKIT_EDITING_COMMAND_PASTE;
+    case PredefinedItem::SelectAll: return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    default: return nullptr;
+  }
+}
 
 std::string mnemonic_label(const std::string& label) {
   std::string out;
@@ -76,8 +103,10 @@ std::string mnemonic_label(const std::string& label) {
   return out;
 }
 
-GtkWidget* build_menu_bar(const MenuModel& model, GtkAccelGroup* accelerators, MenuActivation activate) {
+GtkWidget* build_menu_bar(const MenuModel& model, GtkAccelGroup* accelerators, MenuActivation activate,
+                          EditingActivation editing) {
   auto shared = std::make_shared<MenuActivation>(std::move(activate));
+  auto sharedEditing = std::make_shared<EditingActivation>(std::move(editing));
   GtkWidget* bar = gtk_menu_bar_new();
   for (const Submenu& submenu : model.submenus) {
     GtkWidget* title = gtk_menu_item_new_with_label(submenu.title.c_str());
@@ -89,7 +118,7 @@ GtkWidget* build_menu_bar(const MenuModel& model, GtkAccelGroup* accelerators, M
       if (const auto* command = std::get_if<MenuCommand>(&entry)) {
         item = command_item(*command, accelerators, shared);
       } else if (const auto* predefined = std::get_if<MenuPredefined>(&entry)) {
-        item = predefined_item(*predefined);
+        item = predefined_item(*predefined, sharedEditing);
       } else {
         item = gtk_separator_menu_item_new();
       }
