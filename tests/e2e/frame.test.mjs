@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, ScriptedDialogs, launchApp, pressKeysAt, waitForPage, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitForPage, waitForStartUp } from './harness.mjs';
 
 const REFERENCE = new URL('../../web/editor/test-fixtures/bpmn/', import.meta.url);
 const LARGEST_REFERENCE = 'C.8.0.bpmn';
@@ -16,22 +16,7 @@ const CONTROL = '\uE009';
 const SHIFT = '\uE008';
 
 // A diagram whose task has no step-type entry yet: it opens with unsaved changes.
-const TASK_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
-  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
-  id="Definitions_t" targetNamespace="http://bpmn.io/schema/bpmn">
-  <bpmn:process id="Process_t" isExecutable="false">
-    <bpmn:task id="Task_t" name="Größe ✓ prüfen" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="Diagram_t">
-    <bpmndi:BPMNPlane id="Plane_t" bpmnElement="Process_t">
-      <bpmndi:BPMNShape id="Task_t_di" bpmnElement="Task_t">
-        <dc:Bounds x="200" y="120" width="100" height="80" />
-      </bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const TASK_DIAGRAM = oneTaskDiagram('Größe ✓ prüfen');
 
 const keys = (...pressed) => [
   ...pressed.map((value) => ({ type: 'keyDown', value })),

@@ -414,3 +414,25 @@ export class ScriptedDialogs {
     return this.shown();
   }
 }
+
+// A diagram of one task named `taskName` with no step-type entry yet, so
+// that it opens with unsaved changes. The name is written as it is: callers
+// pass XML-safe text.
+export function oneTaskDiagram(taskName) {
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
+  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
+  id="Definitions_t" targetNamespace="http://bpmn.io/schema/bpmn">
+  <bpmn:process id="Process_t" isExecutable="false">
+    <bpmn:task id="Task_t" name="${taskName}" />
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="Diagram_t">
+    <bpmndi:BPMNPlane id="Plane_t" bpmnElement="Process_t">
+      <bpmndi:BPMNShape id="Task_t_di" bpmnElement="Task_t">
+        <dc:Bounds x="200" y="120" width="100" height="80" />
+      </bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+}

@@ -9,26 +9,11 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { ScriptedDialogs, pressKeysAt as pressAt, waitForPage, waitForStartUp } from './harness.mjs';
+import { oneTaskDiagram, pressKeysAt as pressAt, ScriptedDialogs, waitForPage, waitForStartUp } from './harness.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
 // Opens with unsaved changes: its task has no step-type entry yet.
-const DIRTY_DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
-  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
-  id="Definitions_c" targetNamespace="http://bpmn.io/schema/bpmn">
-  <bpmn:process id="Process_c" isExecutable="false">
-    <bpmn:task id="Task_c" name="Check" />
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="Diagram_c">
-    <bpmndi:BPMNPlane id="Plane_c" bpmnElement="Process_c">
-      <bpmndi:BPMNShape id="Task_c_di" bpmnElement="Task_c">
-        <dc:Bounds x="200" y="120" width="100" height="80" />
-      </bpmndi:BPMNShape>
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const DIRTY_DIAGRAM = oneTaskDiagram('Check');
 
 // Records the page's deliveries of `event` for its own window in window.__seen.
 const SUBSCRIBE = `
