@@ -3,12 +3,12 @@
 // builds the page, serves it on loopback, starts its own X server and
 // WebDriver, collects the page's report and stops what it started.
 // Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE]
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchEngine, serveFolder, waitFor } from '../../../tests/e2e/harness.mjs';
+import { waitFor } from '../../../tests/e2e/harness.mjs';
+import { withEnginePage } from '../../test-support/engine-page.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
 const REPORT_TIMEOUT_MS = 10 * 60 * 1000;
@@ -16,20 +16,10 @@ const screenshotIndex = process.argv.indexOf('--screenshot');
 const screenshotPath = screenshotIndex > 0 ? process.argv[screenshotIndex + 1] : undefined;
 const benchmark = process.argv.includes('--benchmark');
 
-async function main() {
-  const outDir = mkdtempSync(join(tmpdir(), 'kiv-editor-page-'));
-  let server;
-  let engine;
-  try {
-    const { build } = await import('vite');
-    await build({ configFile: join(HERE, 'vite.config.ts'), build: { outDir } });
-    server = await serveFolder(outDir);
+function main() {
+  return withEnginePage(join(HERE, 'vite.config.ts'), async ({ session, baseUrl }) => {
     const query = [benchmark && 'benchmark', screenshotPath && 'show'].filter(Boolean).join('&');
-    const pageUrl = `http://127.0.0.1:${server.address().port}/index.html${query ? `?${query}` : ''}`;
-
-    engine = await launchEngine();
-    const { session } = engine;
-    await session.command('POST', '/url', { url: pageUrl });
+    await session.command('POST', '/url', { url: `${baseUrl}/index.html${query ? `?${query}` : ''}` });
     const report = await waitFor(
       'the page report',
       () => session.execute('return window.__kivReport ?? null'),
@@ -40,11 +30,7 @@ async function main() {
       writeFileSync(screenshotPath, Buffer.from(png, 'base64'));
     }
     return report;
-  } finally {
-    await engine?.close();
-    server?.close();
-    rmSync(outDir, { recursive: true, force: true });
-  }
+  });
 }
 
 main().then(

@@ -6,12 +6,12 @@
 // what it started.
 // Usage: node web/frame/browser-tests/run.mjs [--screenshots DIR]
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchEngine, serveFolder, waitFor } from '../../../tests/e2e/harness.mjs';
+import { waitFor } from '../../../tests/e2e/harness.mjs';
+import { withEnginePage } from '../../test-support/engine-page.mjs';
 import { formCases } from './form-cases.mjs';
 import { panelCases } from './panel-cases.mjs';
 
@@ -186,17 +186,10 @@ test('Ctrl+Z on the focused canvas undoes one step, not two', async (page, url) 
 panelCases({ test, until, sleep, KEY });
 formCases({ test, until, sleep, KEY });
 
-async function main() {
-  const outDir = mkdtempSync(join(tmpdir(), 'kiv-frame-page-'));
-  let server;
-  let engine;
-  try {
-    const { build } = await import('vite');
-    await build({ configFile: join(HERE, 'vite.config.ts'), build: { outDir } });
-    server = await serveFolder(outDir);
-    const url = `http://127.0.0.1:${server.address().port}/index.html`;
-    engine = await launchEngine();
-    const page = new Browser(engine.session);
+function main() {
+  return withEnginePage(join(HERE, 'vite.config.ts'), async ({ session, baseUrl }) => {
+    const url = `${baseUrl}/index.html`;
+    const page = new Browser(session);
     await page.call('POST', '/window/rect', { width: 1280, height: 800 });
     let failed = 0;
     for (const { name, run } of cases) {
@@ -211,11 +204,7 @@ async function main() {
     for (const [name, value] of Object.entries(measurements)) console.log(`measure ${name}: ${value}`);
     console.log(`${cases.length - failed} passed, ${failed} failed`);
     return failed;
-  } finally {
-    await engine?.close();
-    server?.close();
-    rmSync(outDir, { recursive: true, force: true });
-  }
+  });
 }
 
 main().then(
