@@ -149,18 +149,20 @@ describe('signTypeDefinition against scripted replies', () => {
     expect((await failure(client(150)(unsigned))).message).toBe(message);
   });
 
-  it('passes on the message of a network failure, or the network text when it has none', async () => {
+  it('gives the network text for a request that gets no response, whatever the engine calls it', async () => {
     const closed = await startLoopbackServer(() => {});
     await closed.close();
     const refused = createSigningClient({ endpoint: signingEndpointOf(closed.url), clientId: () => CLIENT_ID });
-    expect((await failure(refused(unsigned))).message).toBe('fetch failed');
+    expect(summary(await failure(refused(unsigned)))).toEqual({ name: 'SigningError', message: NETWORK_MESSAGE, status: undefined, details: undefined });
 
-    const silent = createSigningClient({
-      endpoint: 'https://signing.kivstrovo.example/get_signature',
-      clientId: () => CLIENT_ID,
-      fetch: () => Promise.reject(new TypeError('')),
-    });
-    expect((await failure(silent(unsigned))).message).toBe(NETWORK_MESSAGE);
+    for (const engineText of ['Load failed', '']) {
+      const silent = createSigningClient({
+        endpoint: 'https://signing.kivstrovo.example/get_signature',
+        clientId: () => CLIENT_ID,
+        fetch: () => Promise.reject(new TypeError(engineText)),
+      });
+      expect((await failure(silent(unsigned))).message).toBe(NETWORK_MESSAGE);
+    }
   });
 
 });

@@ -78,6 +78,11 @@ export function createSigningClient(options: SigningClientOptions) {
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify({ typeDefinition, clientId }),
         signal: controller.signal,
+      }).catch((error: unknown) => {
+        // No response at all: the engine's own text ("Load failed", "fetch
+        // failed") says nothing to a user, so the network text stands in.
+        if (timedOut) throw error;
+        throw new SigningError(NETWORK_MESSAGE);
       });
       const reply = await replyObject(response);
       if (!response.ok) throw refusalOf(response, reply);
