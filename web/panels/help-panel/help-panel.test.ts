@@ -57,6 +57,26 @@ describe('helpEntries', () => {
     expect(notes).toBe(216);
   });
 
+  it('quote the values they give as examples and end each sentence with one full stop', () => {
+    const texts = Object.entries(helpEntries).flatMap(([key, help]) => [
+      { where: key, text: help.description, note: false },
+      ...help.fields.map((field) => ({ where: `${key} ${field.label}`, text: field.description, note: true })),
+    ]);
+    const faults = texts.flatMap(({ where, text, note }) => {
+      const found: string[] = [];
+      // A field note's example is a value to type, so it is quoted; a kind of
+      // thing ("such as a database") is prose. Descriptions may give prose
+      // examples, but never an unquoted name or sentence.
+      const example = note ? /such as (?!“|an? )/ : /such as (?![“a-z])/;
+      if (example.test(text)) found.push('unquoted example');
+      if (/(?<!\()e\.g\. /.test(text)) found.push('"e.g." outside parentheses');
+      if (/\.\.|…\.|\.…|[.?!]”\./.test(text)) found.push('doubled full stop');
+      if (/“[^”]*$/.test(text)) found.push('unclosed quote');
+      return found.map((fault) => `${where}: ${fault}: ${text}`);
+    });
+    expect(faults).toEqual([]);
+  });
+
   it('note the fields of each content kind with the labels and in the order of its form', () => {
     for (const stepType of CONTENT_HELP_KEYS) {
       const kind = builtInTypes.find((candidate) => candidate.stepType === stepType)!;
