@@ -13,6 +13,8 @@ packages=(
   libgtest-dev googletest libxtst-dev
   minisign
   webkit2gtk-driver xvfb xauth x11-utils
+  # The outline's folders and several kinds' icons are emoji.
+  fonts-noto-color-emoji
 )
 
 missing=()
