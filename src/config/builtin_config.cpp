@@ -27,6 +27,16 @@ std::string parse_development_url(const std::string& text) {
   return out;
 }
 
+// Test builds take the feed's address from KIV_TEST_UPDATE_ENDPOINT when it
+// is set, so that a test can serve a feed of its own on loopback; other
+// builds always use the configured address.
+std::string update_endpoint() {
+  if constexpr (build_values::kTestBuild) {
+    if (const char* endpoint = g_getenv("KIV_TEST_UPDATE_ENDPOINT"); endpoint && *endpoint) return endpoint;
+  }
+  return build_values::kUpdateEndpoint;
+}
+
 }  // namespace
 
 WindowSpec main_window_spec() {
@@ -56,7 +66,7 @@ BuiltinConfig make_builtin_config(const BuiltinTexts& texts) {
                        "icons/icon.png",  "icons/icon.icns",   "icons/icon.ico"};
 
   nlohmann::json updater = nlohmann::json::object();
-  updater["endpoints"] = nlohmann::json::array({build_values::kUpdateEndpoint});
+  updater["endpoints"] = nlohmann::json::array({update_endpoint()});
   updater["pubkey"] = build_values::kUpdatePubkey;
   c.plugins.emplace("updater", std::move(updater));
   return c;
