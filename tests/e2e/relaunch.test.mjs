@@ -4,7 +4,6 @@
 // the test's own folder, and the relaunch starts that stand-in: nothing is
 // installed on the machine.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
