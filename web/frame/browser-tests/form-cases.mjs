@@ -250,6 +250,26 @@ export function formCases({ test, until, sleep, KEY }) {
     assert.ok(footer.y + footer.height <= panel.y + panel.height + 1, 'the footer stays in view');
   });
 
+  test('kind editor: the field-type drop-down shows each label clear of its chevron', async (page, url) => {
+    await openWithPanel(page, url, 'Types');
+    await page.click('.create');
+    await page.click('.add-field');
+    // The room for text: the box less its padding, and never under the
+    // chevron drawn 9 px from the right edge, 10 px wide.
+    const fits = await page.run(`
+      const select = document.querySelector('.field-row select');
+      const style = getComputedStyle(select);
+      const room = select.clientWidth - parseFloat(style.paddingLeft) - Math.max(parseFloat(style.paddingRight), 9 + 10 + 2);
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+      return [...select.options].map((option) => [option.label, context.measureText(option.label).width <= room]);`);
+    assert.deepEqual(fits.filter(([, fit]) => !fit), [], 'labels cut under the chevron');
+    assert.deepEqual(fits.map(([label]) => label), ['Text', 'Textarea', 'Code', 'Select', 'Number', 'Range', 'Boolean', 'List']);
+    const row = await page.rect('.field-row');
+    const dialog = await page.rect('[role="dialog"]');
+    assert.ok(row.x + row.width <= dialog.x + dialog.width, 'the row stays inside the dialog');
+  });
+
   test('kind editor: a dialog of at most 480 px over the dimmed window; a refusal lists its details; a signature that does not verify stores nothing; Escape closes', async (page, url) => {
     await openWithPanel(page, url, 'Types');
     await page.click('.create');

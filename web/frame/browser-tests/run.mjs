@@ -4,7 +4,7 @@
 // the time to open and save the largest reference diagram. Builds the page,
 // serves it on loopback, starts its own X server and WebDriver and stops
 // what it started.
-// Usage: node web/frame/browser-tests/run.mjs [--screenshots DIR]
+// Usage: node web/frame/browser-tests/run.mjs [--screenshots DIR] [--only PATTERN]
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -192,7 +192,10 @@ function main() {
     const page = new Browser(session);
     await page.call('POST', '/window/rect', { width: 1280, height: 800 });
     let failed = 0;
-    for (const { name, run } of cases) {
+    // --only PATTERN runs the cases whose name matches, while working on them.
+    const only = argAfter('--only') ? new RegExp(argAfter('--only')) : null;
+    const chosen = cases.filter((c) => !only || only.test(c.name));
+    for (const { name, run } of chosen) {
       try {
         await run(page, url);
         console.log(`ok   ${name}`);
@@ -202,7 +205,7 @@ function main() {
       }
     }
     for (const [name, value] of Object.entries(measurements)) console.log(`measure ${name}: ${value}`);
-    console.log(`${cases.length - failed} passed, ${failed} failed`);
+    console.log(`${chosen.length - failed} passed, ${failed} failed`);
     return failed;
   });
 }
