@@ -43,9 +43,17 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 struct Transfer {
   CURL* curl = nullptr;
   const BodyProgress* progress = nullptr;
+  std::uint64_t maxBodyBytes = 0;
   HttpResponse response;
   long finalStatus = 0;     // set once a non-redirect response's headers ended
   bool skippedBody = false;  // a body not worth reading was refused
+
+  // Stops the transfer and lets go of what was read.
+  std::size_t refuse_too_large() {
+    response.tooLarge = true;
+    std::vector<std::uint8_t>().swap(response.body);
+    return CURL_WRITEFUNC_ERROR;
+  }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
@@ -54,6 +62,14 @@ struct Transfer {
       long code = 0;
       curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
       if (code >= 200 && (code < 300 || code >= 400)) t->finalStatus = code;
+      // A body announced past the limit is not even begun.
+      curl_off_t announced = -1;
+      curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      if (code >= 200 && code < 300 && announced >= 0 &&
+          static_cast<std::uint64_t>(announced) > t->maxBodyBytes) {
+        t->refuse_too_large();
+        return 0;
+      }
     }
     return size * count;
   }
@@ -67,6 +83,7 @@ struct Transfer {
       t->skippedBody = true;
       return CURL_WRITEFUNC_ERROR;
     }
+    if (length > t->maxBodyBytes - t->response.body.size()) return t->refuse_too_large();
     try {
       t->response.body.insert(t->response.body.end(), data, data + length);
       if (t->progress && *t->progress) {
@@ -122,6 +139,7 @@ Result<HttpResponse> HttpClient::get(const HttpRequest& request, const BodyProgr
   Transfer transfer;
   transfer.curl = curl.get();
   transfer.progress = &progress;
+  transfer.maxBodyBytes = request.maxBodyBytes;
 
   CURL* c = curl.get();
   bool set = curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
@@ -149,6 +167,10 @@ Result<HttpResponse> HttpClient::get(const HttpRequest& request, const BodyProgr
   if (!set) return Error{kBuilderError};
 
   const CURLcode rc = curl_easy_perform(c);
+  if (transfer.response.tooLarge) {
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+    return std::move(transfer.response);
+  }
   if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && transfer.skippedBody)) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
     return std::move(transfer.response);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ struct HttpRequest {
   std::string url;
   HttpHeaders headers;
   std::string accept;  // sent as Accept unless `headers` holds one
+  // A longer body is not read: the transfer stops and nothing of it is kept.
+  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max();
 };
 
 struct HttpResponse {
@@ -39,6 +42,8 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
   // The body broke off after the status and headers had arrived.
   bool bodyFailed = false;
+  // The body (announced or received) passed the request's limit; `body` is empty.
+  bool tooLarge = false;
 };
 
 // After each piece of the body: its length and the total that the

@@ -12,6 +12,16 @@ constexpr const char* kBodyUnreadable = "error decoding response body";
 
 bool success_status(long status) { return status >= 200 && status <= 299; }
 
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+Error too_large(const std::string& what, std::uint64_t limit) {
+  return Error{what + " is larger than the limit of " + size_text(limit) + "; it was not downloaded."};
+}
+
 }  // namespace
 
 Updater::Updater(UpdaterSettings settings, config::SemVer currentVersion, UpdaterInputs inputs)
@@ -26,7 +36,7 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
   std::optional<ReleaseManifest> manifest;
 
   for (const std::string& endpoint : settings_.endpoints) {
-    auto response = client_.get(HttpRequest{endpoint, headers, "application/json"});
+    auto response = client_.get(HttpRequest{endpoint, headers, "application/json", kMaxManifestBytes});
     if (!response) {
       // Without a client no endpoint can be asked.
       if (response.error() == HttpClient::kBuilderError) return Error{response.error()};
@@ -36,6 +46,7 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
     const HttpResponse& r = response.value();
     if (r.status == 204) return std::optional<UpdateRecord>{};
     if (!success_status(r.status)) continue;
+    if (r.tooLarge) return too_large("The release manifest", kMaxManifestBytes);
     if (r.bodyFailed) return Error{kBodyUnreadable};
     const auto json = nlohmann::json::parse(r.body.begin(), r.body.end(), nullptr, false);
     if (json.is_discarded()) return Error{kBodyUnreadable};
@@ -74,12 +85,14 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
 Result<std::vector<std::uint8_t>> Updater::download_and_verify(const UpdateRecord& record,
                                                                const BodyProgress& onChunk,
                                                                const std::function<void()>& onFinish) const {
-  auto response = client_.get(HttpRequest{record.downloadUrl, record.headers, "application/octet-stream"}, onChunk);
+  auto response = client_.get(
+      HttpRequest{record.downloadUrl, record.headers, "application/octet-stream", settings_.maxPackageBytes}, onChunk);
   if (!response) return Error{response.error()};
   HttpResponse& r = response.value();
   if (!success_status(r.status)) {
     return Error{"`Download request failed with status: " + http_status_text(r.status) + "`"};
   }
+  if (r.tooLarge) return too_large("The update package", settings_.maxPackageBytes);
   if (r.bodyFailed) return Error{kBodyUnreadable};
   if (onFinish) onFinish();
   if (Status s = verify_package_signature(settings_.publicKey, record.signature, r.body); !s) {

@@ -1,18 +1,26 @@
 #pragma once
 // The update service's settings in the built-in configuration: the feed
-// endpoints (HTTPS only) and the Base64 Minisign public key.
+// endpoints (HTTPS only) and the Base64 Minisign public key; and the size
+// limits of what the feed serves, fixed when the program is built.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/build_values.hpp"
 #include "config/builtin_config.hpp"
 #include "platform/result.hpp"
 
 namespace kiv::updates {
 
+// No real release manifest comes near this.
+inline constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
+
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
   std::string publicKey;
+  // A larger package is refused before it is read to the end.
+  std::uint64_t maxPackageBytes = config::build_values::kUpdateMaxPackageBytes;
 };
 
 // Fails with "Updater does not have any endpoints set." without endpoints,

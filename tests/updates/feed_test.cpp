@@ -61,11 +61,11 @@ class Feed : public ::testing::Test {
   }
 
   Updater updater(std::vector<std::string> endpoints = {}, PackageKind kind = PackageKind::Unknown,
-                  TlsTrust trust = {}) const {
+                  TlsTrust trust = {}, std::uint64_t maxPackageBytes = 1 << 20) const {
     if (endpoints.empty()) endpoints = {server.url(kFeedPath)};
     if (trust.caFile.empty()) trust.caFile = server.certificate_file();
-    return Updater(UpdaterSettings{endpoints, signer.public_key_base64()}, *config::parse_semver("0.4.6"),
-                   UpdaterInputs{trust, kind, "/opt/kiv/kiv-strovo"});
+    return Updater(UpdaterSettings{endpoints, signer.public_key_base64(), maxPackageBytes},
+                   *config::parse_semver("0.4.6"), UpdaterInputs{trust, kind, "/opt/kiv/kiv-strovo"});
   }
 
   Result<std::optional<UpdateRecord>> check(PackageKind kind = PackageKind::Unknown) const {
@@ -251,6 +251,80 @@ TEST_F(Feed, DownloadFailuresNameTheStatus) {
     auto bytes = u.download_and_verify(record, {}, {});
     ASSERT_FALSE(bytes) << c.error;
     EXPECT_EQ(bytes.error(), c.error);
+  }
+}
+
+TEST_F(Feed, AManifestPastOneMebibyteIsRefusedUnread) {
+  // A valid newer manifest, its notes padded to `size` bytes in all.
+  const auto padded = [this](std::size_t size) {
+    json m = manifest("0.4.7");
+    m["notes"] = "";
+    m["notes"] = std::string(size - m.dump().size(), 'n');
+    return m.dump();
+  };
+  const std::string tooLarge = "The release manifest is larger than the limit of 1 MiB; it was not downloaded.";
+  const struct {
+    std::size_t size;
+    bool omitLength;
+    std::string error;  // empty: the update is found
+  } cases[] = {
+      {kMaxManifestBytes, false, ""},
+      {kMaxManifestBytes, true, ""},
+      {kMaxManifestBytes + 1, false, tooLarge},
+      {kMaxManifestBytes + 1, true, tooLarge},
+      {64 * kMaxManifestBytes, true, tooLarge},
+  };
+  for (const auto& c : cases) {
+    TestResponse feed{200, padded(c.size), {}, false};
+    feed.omitLength = c.omitLength;
+    serve(feed);
+    auto found = check();
+    const std::string label = std::to_string(c.size) + (c.omitLength ? " bytes, no length" : " bytes");
+    if (c.error.empty()) {
+      ASSERT_TRUE(found) << label << ": " << found.error();
+      EXPECT_TRUE(found.value()) << label;
+    } else {
+      ASSERT_FALSE(found) << label;
+      EXPECT_EQ(found.error(), c.error) << label;
+    }
+  }
+}
+
+TEST_F(Feed, APackagePastTheBuildsLimitIsRefusedUnread) {
+  serve({200, manifest("0.4.7").dump(), {}, false});
+  const std::uint64_t size = package.size();
+  const struct {
+    std::uint64_t limit;
+    bool omitLength;
+    std::string error;  // empty: the package arrives
+  } cases[] = {
+      {size, false, ""},
+      {size, true, ""},
+      {size - 1, false, "The update package is larger than the limit of " + std::to_string(size - 1) +
+                            " bytes; it was not downloaded."},
+      {size - 1, true, "The update package is larger than the limit of " + std::to_string(size - 1) +
+                           " bytes; it was not downloaded."},
+  };
+  for (const auto& c : cases) {
+    const Updater u = updater({}, PackageKind::Unknown, {}, c.limit);
+    UpdateRecord record = *u.check().value();
+    server.handle([&](const TestRequest&) {
+      TestResponse answer{200, package, {}, false};
+      answer.omitLength = c.omitLength;
+      return answer;
+    });
+    std::size_t received = 0;
+    auto bytes = u.download_and_verify(record, [&](std::size_t n, std::optional<std::uint64_t>) { received += n; }, {});
+    const std::string label = "limit " + std::to_string(c.limit) + (c.omitLength ? ", no length" : "");
+    if (c.error.empty()) {
+      ASSERT_TRUE(bytes) << label << ": " << bytes.error();
+      EXPECT_EQ(bytes.value(), package_bytes()) << label;
+    } else {
+      ASSERT_FALSE(bytes) << label;
+      EXPECT_EQ(bytes.error(), c.error) << label;
+      EXPECT_LE(received, c.limit) << label;
+    }
+    serve({200, manifest("0.4.7").dump(), {}, false});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,6 +105,8 @@ TestRequest parse_request(const std::string& head) {
 
 HttpsTestServer::HttpsTestServer(const std::filesystem::path& directory)
     : certificateFile_(directory / "server-cert.pem"), keyFile_(directory / "server-key.pem") {
+  // A client may hang up in the middle of an answer (a body it refuses).
+  ::signal(SIGPIPE, SIG_IGN);
   make_certificate(certificateFile_, keyFile_);
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   check(ctx != nullptr, "TLS context");
@@ -188,7 +191,7 @@ void HttpsTestServer::answer(int client) {
   const TestResponse response = handler(request);
 
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
-  if (response.status != 204) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  if (response.status != 204 && !response.omitLength) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
   out += "Connection: close\r\n\r\n";
   out += response.breakBody ? response.body.substr(0, response.body.size() / 2) : response.body;

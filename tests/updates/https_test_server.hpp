@@ -28,6 +28,8 @@ struct TestResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   // Announces the whole body but closes the connection after half of it.
   bool breakBody = false;
+  // Sends no Content-Length: the body ends when the connection closes.
+  bool omitLength = false;
 };
 
 using TestHandler = std::function<TestResponse(const TestRequest&)>;
