@@ -12,6 +12,8 @@ packages=(
   libssl-dev ca-certificates
   libgtest-dev googletest libxtst-dev
   minisign
+  # The package target: dpkg-deb and dpkg-shlibdeps, rpmbuild.
+  dpkg-dev rpm
   webkit2gtk-driver xvfb xauth x11-utils
   # The outline's folders and several kinds' icons are emoji.
   fonts-noto-color-emoji
