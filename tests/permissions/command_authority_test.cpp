@@ -60,8 +60,11 @@ TEST(CommandAuthority, AdmitsOrRefusesWithTheExactText) {
       {"plugin:", "main", "main", local, false},
       {"open_new_window", "zzz", "zzz", remote, true},
       {"get_pending_file", "", "", local, true},
-      {std::string{kChannelDataCommand}, "zzz", "zzz", local, true},
-      {std::string{kChannelDataCommand} + "s", "zzz", "zzz", local, false},
+      // No plug-in name passes without a row of its own, whatever window asks.
+      {"plugin:channel|fetch", "main", "main", local, false},
+      {"plugin:channel|fetch", "zzz", "zzz", local, false},
+      {"plugin:channel|fetch", "main", "main", remote, false},
+      {"plugin:channel|fetchs", "zzz", "zzz", local, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command + " from " + c.window);

@@ -26,7 +26,6 @@ AccessResult CommandAuthority::checkCommand(std::string_view command, std::strin
                                             const ExecutionOrigin& origin) const {
   const bool pluginCommand = command.starts_with(kPluginCommandPrefix);
   if (!pluginCommand && !acl_.checkAppCommands) return AccessResult::allowed();
-  if (command == kChannelDataCommand) return AccessResult::allowed();
   if (findGrants(command, window, webview, origin)) return AccessResult::allowed();
   std::string message;
   message.append("Command ").append(command).append(" not allowed by ACL");

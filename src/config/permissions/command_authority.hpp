@@ -14,10 +14,6 @@
 
 namespace kiv::config {
 
-// The shell's internal command through which a page fetches a channel's data;
-// it needs no row in the table.
-inline constexpr std::string_view kChannelDataCommand = "plugin:channel|fetch";
-
 inline constexpr std::string_view kPluginCommandPrefix = "plugin:";
 
 class CommandAuthority {
@@ -34,7 +30,8 @@ class CommandAuthority {
 
   // Whether the shell may run the command as sent. Refusal text:
   // "Command <name> not allowed by ACL". The application's own commands (no
-  // "plugin:" prefix) pass unchecked unless checkAppCommands is set.
+  // "plugin:" prefix) pass unchecked unless checkAppCommands is set; every
+  // "plugin:" name needs a grant of its own, without exception.
   AccessResult checkCommand(std::string_view command, std::string_view window,
                             std::string_view webview, const ExecutionOrigin& origin) const;
 
