@@ -82,8 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid args `x` for command `open_new_window`: invalid type: boolean `true`, expected f64"},
         FailureCase{"open_new_window", R"({"x":[],"y":{}})",
                     "invalid args `x` for command `open_new_window`: invalid type: sequence, expected f64"},
+        // A body that is not an object is of the wrong type, not an empty object.
         FailureCase{"open_new_window", R"([1,2])",
-                    "invalid args `x` for command `open_new_window`: command open_new_window missing required key x"},
+                    "invalid args `x` for command `open_new_window`: invalid type: sequence, expected a map"},
+        FailureCase{"set_window_file", R"("garbage")",
+                    "invalid args `path` for command `set_window_file`: invalid type: string \"garbage\", "
+                    "expected a map"},
+        FailureCase{"set_window_file", R"([1])",
+                    "invalid args `path` for command `set_window_file`: invalid type: sequence, expected a map"},
+        FailureCase{"set_window_file", "null",
+                    "invalid args `path` for command `set_window_file`: invalid type: null, expected a map"},
+        FailureCase{"open_file_in_new_window", "7",
+                    "invalid args `path` for command `open_file_in_new_window`: invalid type: integer `7`, "
+                    "expected a map"},
         FailureCase{"open_new_window", "bytes",
                     "invalid args `x` for command `open_new_window`: command open_new_window expected a value "
                     "for key x but the IPC call used a bytes payload"},

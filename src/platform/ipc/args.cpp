@@ -79,7 +79,9 @@ Result<const nlohmann::json*> ArgReader::lookup(std::string_view key) const {
     return invalid(key, "command " + command_ + " expected a value for key " + std::string(key) +
                             " but the IPC call used a bytes payload");
   }
-  if (!call_.args.is_object()) return static_cast<const nlohmann::json*>(nullptr);
+  // Anything but an object (a text, a list, null) carries no keys at all; it
+  // must not read as an empty object, whose keys would all be absent.
+  if (!call_.args.is_object()) return wrong_type(key, call_.args, "a map");
   const auto it = call_.args.find(key);
   return it == call_.args.end() ? nullptr : &*it;
 }

@@ -3,8 +3,9 @@
 // failure texts:
 //   "invalid args `K` for command `C`: " + reason
 // where the reason is a missing key, a value of the wrong JSON type
-// ("invalid type: <found>, expected f64" / "..., expected a string"), or a
-// call that carried a bytes body instead of JSON arguments.
+// ("invalid type: <found>, expected f64" / "..., expected a string"), a body
+// that is not a JSON object ("..., expected a map"), or a call that carried a
+// bytes body instead of JSON arguments.
 
 #include <optional>
 #include <string>
