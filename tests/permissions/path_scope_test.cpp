@@ -98,7 +98,15 @@ TEST_F(PathScopeTest, AdmitsTheFoldersAndRefusesEverythingElse) {
       {t("home/.ssh/x"), false},                 // hidden entries stay out of reach
       {t("home/.bashrc"), false},
       {t("home/Documents/.hidden/h.kiv"), false},
-      {t("home/missing/new.kiv"), false},        // no folder to resolve
+      // Folders not made yet lie where their names say; writing there then
+      // fails with the system's own error, not as a forbidden path.
+      {t("home/missing/new.kiv"), true},
+      {t("home/missing/deeper/new.kiv"), true},
+      {t("home/link/missing/new.kiv"), false},   // missing, but below a link out
+      {t("home/missing/../../other/a.kiv"), false},
+      {t("home/.missing/new.kiv"), false},
+      {t("home/dangling.kiv/new.kiv"), false},   // below a dangling link
+      {t("other/missing/new.kiv"), false},
       {t("home/a.kiv/.."), false},
       {"a.kiv", false},
       {"", false},
@@ -193,6 +201,31 @@ TEST_F(PathScopeTest, OneLevelPatternsAndDenyItems) {
   const PathScope unreadableAllow{path_grant({"$HOME/**/*.kiv", "/tmp/**"}), fixture_folders(),
                                   picked_};
   EXPECT_FALSE(unreadableAllow.check(t("home/a.kiv")));
+}
+
+TEST_F(PathScopeTest, AnOpenedFileIsJudgedByWhereItReallyIsWithoutLookingAgain) {
+  const PathScope scope{fs_grant(), fixture_folders(), picked_};
+  struct Case {
+    std::string path;
+    std::string opened;
+    bool admitted;
+  };
+  const std::vector<Case> cases = {
+      {t("home/a.kiv"), t("home/a.kiv"), true},
+      {t("home/alias.kiv"), t("home/Documents/p/q/r.bpmn"), true},  // a link ending inside
+      {t("home/a.kiv"), t("other/a.kiv"), false},                   // swapped for a link out
+      {t("home/a.kiv"), t("home/.ssh/x"), false},
+      {t("other/a.kiv"), t("home/a.kiv"), false},                   // the request itself is out
+      {t("home/a.kiv"), "pipe:[1234]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " opened as " + c.opened);
+    const AccessResult result = scope.check_opened(c.path, c.opened);
+    EXPECT_EQ(result.ok(), c.admitted);
+    EXPECT_EQ(result.message(), c.admitted ? "" : "forbidden path: " + c.path);
+  }
+  EXPECT_TRUE(picked_->add(t("other/a.kiv")));
+  EXPECT_TRUE(scope.check_opened(t("home/link/a.kiv"), t("other/a.kiv")));
 }
 
 TEST(UserFolders, GlibLocatesTheFixtureFolders) {

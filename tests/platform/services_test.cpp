@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "config/permissions/permission_tables.hpp"
 #include "platform/ipc/responder.hpp"
@@ -162,6 +165,87 @@ TEST_F(Services, FileFailuresAreAnsweredAsText) {
   noPath.body = bytes_of("x");
   EXPECT_EQ(call(noPath).failure, "write_text_file needs the path of the file");
   EXPECT_FALSE(fs::exists(home / "a.kiv"));
+}
+
+TEST_F(Services, InScopeFailuresGiveTheSystemsTextAndOnlyOutOfScopePathsAreForbidden) {
+  const std::string missing = (home / "Documents" / "absent" / "x.kiv").string();
+  const std::string deeper = (home / "a" / "b" / "c" / "x.kiv").string();
+  const std::string outsideMissing = (outside / "absent" / "x.kiv").string();
+  const std::string hiddenMissing = (home / ".absent" / "x.kiv").string();
+  const std::pair<Answer, std::string> cases[] = {
+      {write(missing, bytes_of("x")), "cannot write " + missing + ": No such file or directory"},
+      {write(deeper, bytes_of("x")), "cannot write " + deeper + ": No such file or directory"},
+      {read(missing), "cannot read " + missing + ": No such file or directory"},
+      {read((home / "none.kiv").string()), "cannot read " + (home / "none.kiv").string() + ": No such file or directory"},
+      {write(outsideMissing, bytes_of("x")), "forbidden path: " + outsideMissing},
+      {read(outsideMissing), "forbidden path: " + outsideMissing},
+      {write(hiddenMissing, bytes_of("x")), "forbidden path: " + hiddenMissing},
+  };
+  for (const auto& [answer, text] : cases) EXPECT_EQ(answer.failure, text);
+  EXPECT_FALSE(fs::exists(home / "Documents" / "absent"));
+  EXPECT_FALSE(fs::exists(home / "a"));
+}
+
+TEST_F(Services, LinksTheUserMadeInsideTheScopeKeepWorkingToTheirEnd) {
+  // A chain of links counts by where it ends, even when a hop lies outside.
+  const fs::path end = home / "Documents" / "end.kiv";
+  std::ofstream(end) << "old";
+  fs::create_symlink(end, home / "second.kiv");
+  fs::create_symlink(home / "second.kiv", home / "first.kiv");
+  fs::create_symlink(end, outside / "hop.kiv");
+  fs::create_symlink(outside / "hop.kiv", home / "via-outside.kiv");
+  for (const char* name : {"first.kiv", "via-outside.kiv"}) {
+    SCOPED_TRACE(name);
+    const std::string link = (home / name).string();
+    EXPECT_EQ(write(link, bytes_of(name)).kind, Answer::Kind::Value);
+    EXPECT_EQ(file_bytes(end), bytes_of(name));
+    EXPECT_EQ(read(link).bytes, bytes_of(name));
+    EXPECT_TRUE(fs::is_symlink(home / name));
+  }
+  // A chain that ends outside is refused both ways, and the end is untouched.
+  std::ofstream(outside / "secret.kiv") << "secret";
+  fs::create_symlink(outside / "secret.kiv", home / "out-second.kiv");
+  fs::create_symlink(home / "out-second.kiv", home / "out-first.kiv");
+  const std::string out = (home / "out-first.kiv").string();
+  EXPECT_EQ(write(out, bytes_of("x")).failure, "forbidden path: " + out);
+  EXPECT_EQ(read(out).failure, "forbidden path: " + out);
+  EXPECT_EQ(file_bytes(outside / "secret.kiv"), bytes_of("secret"));
+}
+
+TEST_F(Services, APathSwappedForALinkOutsideAfterItsCheckIsNeverFollowed) {
+  // Another process keeps swapping an in-scope file for a link to a file
+  // outside the scope while the page reads and writes it: whatever the
+  // timing, the outside file is neither written nor read.
+  const fs::path secret = outside / "secret.kiv";
+  std::ofstream(secret) << "secret";
+  const fs::path file = home / "race.kiv";
+  std::ofstream(file) << "mine";
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const fs::path link = home / "race.link";
+    const fs::path plain = home / "race.plain";
+    while (!stop.load()) {
+      std::error_code ignored;
+      fs::create_symlink(secret, link, ignored);
+      fs::rename(link, file, ignored);
+      std::ofstream(plain) << "mine";
+      fs::rename(plain, file, ignored);
+    }
+  });
+  int leaks = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int i = 0; i < 3000 && std::chrono::steady_clock::now() < deadline; ++i) {
+    (void)write(file.string(), bytes_of("page"));
+    if (read(file.string()).bytes == bytes_of("secret")) ++leaks;
+    if (file_bytes(secret) != bytes_of("secret")) {
+      ++leaks;
+      std::ofstream(secret) << "secret";
+    }
+  }
+  stop.store(true);
+  swapper.join();
+  EXPECT_EQ(leaks, 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(secret)));
 }
 
 TEST_F(Services, TheOpenerTakesWebMailAndPhoneAddressesOnly) {

@@ -51,22 +51,29 @@ std::optional<std::string> lexical_form(std::string_view path) {
 std::optional<std::string> resolved_form(std::string_view path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
     return std::nullopt;
-  const std::string text{path};
+  std::string existing{path};
   int error = 0;
-  if (auto whole = real_path(text, error)) return whole;
-  if (error != ENOENT) return std::nullopt;
+  if (auto whole = real_path(existing, error)) return whole;
 
-  // Only the last component may be missing: a file about to be written.
-  const auto slash = text.find_last_of('/');
-  const std::string name = text.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  struct stat info {};
-  if (::lstat(text.c_str(), &info) == 0) return std::nullopt;  // a dangling link
-  const std::string parentText = slash == 0 ? std::string{"/"} : text.substr(0, slash);
-  auto parent = real_path(parentText, error);
-  if (!parent) return std::nullopt;
-  if (parent->back() != '/') parent->push_back('/');
-  return *parent + name;
+  // What does not exist yet (a file about to be written, or folders on its
+  // way) holds no link: the deepest part that exists, resolved, then the rest
+  // as written.
+  std::string missing;
+  while (error == ENOENT) {
+    const auto slash = existing.find_last_of('/');
+    const std::string name = existing.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    struct stat info {};
+    if (::lstat(existing.c_str(), &info) == 0 || errno != ENOENT) return std::nullopt;  // e.g. a dangling link
+    missing.insert(0, "/" + name);
+    existing = slash == 0 ? std::string{"/"} : existing.substr(0, slash);
+    while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+    if (auto found = real_path(existing, error)) {
+      if (found->back() == '/') found->pop_back();
+      return *found + missing;
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string_view> below_folder(std::string_view path, std::string_view folder) {

@@ -14,10 +14,11 @@ namespace kiv::config {
 std::optional<std::string> lexical_form(std::string_view path);
 
 // The canonical path that opening `path` would reach: every link followed,
-// the way the kernel walks the text. For a file not yet written, the canonical
-// parent folder and the name. Nothing when the path cannot be resolved: a
-// missing parent folder, a dangling or looping link, a last component of "."
-// or "..".
+// the way the kernel walks the text. For a file not yet written, and for
+// folders that do not exist yet, the deepest existing folder in canonical
+// form followed by the missing names. Nothing when the path cannot be
+// resolved: a dangling or looping link, a missing name "." or "..", a
+// component that is not a folder or cannot be searched.
 std::optional<std::string> resolved_form(std::string_view path);
 
 // Whether `path` lies strictly below `folder`, compared by whole components

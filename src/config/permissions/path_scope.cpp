@@ -99,16 +99,30 @@ bool PathScope::admits(std::string_view form) const {
   return any_matches(allow_, form) || (picked_ && picked_->contains(form));
 }
 
-AccessResult PathScope::check(std::string_view path) const {
-  const auto lexical = lexical_form(path);
-  const auto resolved = lexical ? resolved_form(path) : std::nullopt;
-  const bool allowed = lexical && resolved && !denyUnreadable_ &&
-                       !any_matches(deny_, *lexical) && !any_matches(deny_, *resolved) &&
-                       admits(*lexical) && admits(*resolved);
-  if (allowed) return AccessResult::allowed();
+bool PathScope::passes(const std::optional<std::string>& lexical,
+                       const std::optional<std::string>& resolved) const {
+  return lexical && resolved && !denyUnreadable_ && !any_matches(deny_, *lexical) &&
+         !any_matches(deny_, *resolved) && admits(*lexical) && admits(*resolved);
+}
+
+AccessResult PathScope::refusal(std::string_view path) {
   std::string message{"forbidden path: "};
   message.append(path);
   return AccessResult::refused(std::move(message));
+}
+
+AccessResult PathScope::check(std::string_view path) const {
+  const auto lexical = lexical_form(path);
+  const auto resolved = lexical ? resolved_form(path) : std::nullopt;
+  return passes(lexical, resolved) ? AccessResult::allowed() : refusal(path);
+}
+
+AccessResult PathScope::check_opened(std::string_view path, std::string_view opened) const {
+  const auto lexical = lexical_form(path);
+  // The kernel's name for an opened file is canonical already; folding only
+  // rejects a text that is not an absolute path.
+  const auto real = lexical_form(opened);
+  return passes(lexical, real) ? AccessResult::allowed() : refusal(path);
 }
 
 }  // namespace kiv::config

@@ -30,6 +30,12 @@ class PathScope {
   // percent-decoded). Refusal text: "forbidden path: " + path.
   AccessResult check(std::string_view path) const;
 
+  // Answers again once the file (or the folder a file is written into) is
+  // open, for `path` as requested and `opened`, the real place the kernel
+  // reports for what was opened. Touches no file, so a path swapped for a
+  // link after `check` cannot pass here. Same refusal text.
+  AccessResult check_opened(std::string_view path, std::string_view opened) const;
+
  private:
   enum class Reach { Folder, Entries, Everything };  // "$V", "$V/*", "$V/**"
   struct Pattern {
@@ -42,6 +48,8 @@ class PathScope {
                                       bool& unreadable);
   static bool any_matches(const std::vector<Pattern>& patterns, std::string_view form);
   bool admits(std::string_view form) const;
+  bool passes(const std::optional<std::string>& lexical, const std::optional<std::string>& resolved) const;
+  static AccessResult refusal(std::string_view path);
 
   std::vector<Pattern> allow_;
   std::vector<Pattern> deny_;

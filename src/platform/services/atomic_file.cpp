@@ -3,13 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <glib/gstdio.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/services/file_descriptor.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -40,33 +41,58 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// A new file beside `name` in the folder, made by this call alone.
+UniqueFd create_temporary(int folder, const std::string& name, std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = "." + name + ".kiv-";
+    for (int i = 0; i < 6; ++i) temp += kLetters[g_random_int_range(0, sizeof kLetters - 1)];
+    // Created with the mode a new file gets (the umask applies), like the file itself.
+    UniqueFd fd(openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return UniqueFd{};
+}
+
 }  // namespace
 
-Status write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+Status write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                             const PlaceCheck& check) {
   auto target = final_target(path);
   if (!target) return Error{target.error()};
   const std::string& file = target.value();
+  const auto slash = file.find_last_of('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  if (name.empty() || name == "." || name == "..") return failure(path, EISDIR);
+
+  const UniqueFd folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return failure(path, errno);
+  if (check) {
+    const auto real = opened_path(folder.get());
+    if (!real) return failure(path, errno);
+    if (Status admitted = check(*real == "/" ? "/" + name : *real + "/" + name); !admitted) return admitted;
+  }
 
   struct stat existing {};
-  const bool exists = stat(file.c_str(), &existing) == 0;
+  const bool exists = fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return failure(path, errno);
+  // A link here now was not there when the target was found: it is never followed.
+  if (exists && S_ISLNK(existing.st_mode)) return failure(path, ELOOP);
   if (exists && !S_ISREG(existing.st_mode)) return Error{"cannot write " + path + ": not a regular file"};
 
-  gchar* folder = g_path_get_dirname(file.c_str());
-  gchar* name = g_path_get_basename(file.c_str());
-  std::string temp = std::string(folder) + "/." + name + ".kiv-XXXXXX";
-  g_free(folder);
-  g_free(name);
-
-  // Created with the mode a new file gets (the umask applies), like the file itself.
-  const int fd = g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return failure(path, errno);
+  std::string temp;
+  UniqueFd out = create_temporary(folder.get(), name, temp);
+  if (!out) return failure(path, errno);
   int error = 0;
-  if (!write_all(fd, bytes) || fsync(fd) != 0) error = errno;
-  if (!error && exists && fchmod(fd, existing.st_mode & 07777) != 0) error = errno;
-  if (close(fd) != 0 && !error) error = errno;
-  if (!error && rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (!write_all(out.get(), bytes) || fsync(out.get()) != 0) error = errno;
+  if (!error && exists && fchmod(out.get(), existing.st_mode & 07777) != 0) error = errno;
+  if (!out.close_checked() && !error) error = errno;
+  // Replaces whatever is at the name, a link included, without following it.
+  if (!error && renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) != 0) error = errno;
   if (error) {
-    g_unlink(temp.c_str());
+    unlinkat(folder.get(), temp.c_str(), 0);
     return failure(path, error);
   }
   return Status::ok();
