@@ -1,0 +1,101 @@
+// What both sides measure, in the same way: import and settle, export,
+// delete half of the tasks and settle. "Settle" is the operation's promise,
+// then one zero-delay task and two animation frames, so that work the
+// editor defers is counted.
+import { diagram } from '../../web/editor/browser-tests/diagrams';
+import { referenceDiagrams } from '../../web/editor/browser-tests/fixtures';
+
+export interface Side {
+  /** Imports the document and fits it into the view. */
+  importXml(xml: string): Promise<unknown>;
+  exportXml(): Promise<string | null>;
+  service(name: string): any;
+}
+
+const STEP_TYPES = ['context', 'rule', 'tool', '', 'skill', 'test', 'persona', 'kpi'];
+
+export function generatedTasks(count: number): string {
+  const nodes = Array.from({ length: count }, (_, index) => {
+    const stepType = STEP_TYPES[index % STEP_TYPES.length];
+    return { id: `Task_${index}`, attrs: `name="Step ${index}"${stepType ? ` kiv:stepType="${stepType}"` : ''}` };
+  });
+  return diagram(nodes, [], '', 50);
+}
+
+function largestReference(): string {
+  return [...referenceDiagrams].sort(([, a], [, b]) => b.length - a.length)[0][1];
+}
+
+export function subjectXml(subject: string): string {
+  if (subject === 'largest') return largestReference();
+  const match = /^tasks-(\d+)$/.exec(subject);
+  if (!match) throw new Error(`unknown subject ${subject}`);
+  return generatedTasks(Number(match[1]));
+}
+
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+async function settle(): Promise<void> {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  await frame();
+  await frame();
+}
+
+async function timed(work: () => unknown): Promise<number> {
+  const start = performance.now();
+  await work();
+  await settle();
+  return performance.now() - start;
+}
+
+function tasksOf(side: Side): any[] {
+  return side.service('elementRegistry').filter((element: any) => element.type === 'bpmn:Task');
+}
+
+export interface Bench {
+  ready: Promise<void>;
+  importSettle(subject: string): Promise<{ ms: number; tasks: number }>;
+  exportXml(): Promise<{ ms: number; length: number }>;
+  deleteHalf(): Promise<{ ms: number; tasks: number }>;
+}
+
+declare global {
+  interface Window {
+    __bench?: Bench;
+  }
+}
+
+export function installBench(open: () => Promise<Side>): void {
+  let side: Side;
+  window.__bench = {
+    ready: open().then((opened) => {
+      side = opened;
+    }),
+    async importSettle(subject) {
+      const xml = subjectXml(subject);
+      const ms = await timed(() => side.importXml(xml));
+      return { ms, tasks: tasksOf(side).length };
+    },
+    async exportXml() {
+      let text: string | null = null;
+      const ms = await timed(async () => {
+        text = await side.exportXml();
+      });
+      return { ms, length: (text as string | null)?.length ?? 0 };
+    },
+    // Every other task: whole step types go, so entries are pruned too.
+    async deleteHalf() {
+      const half = tasksOf(side).filter((_, index) => index % 2 === 0);
+      const ms = await timed(() => side.service('modeling').removeElements(half));
+      return { ms, tasks: tasksOf(side).length };
+    },
+  };
+}
+
+/** A host filling the stage, as the page gives the editor. */
+export function stageHost(): HTMLElement {
+  const host = document.createElement('div');
+  host.style.cssText = 'position:absolute;inset:0;';
+  document.getElementById('stage')!.appendChild(host);
+  return host;
+}
