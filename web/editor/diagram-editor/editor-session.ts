@@ -8,7 +8,9 @@ import {
   normalizeWorkflowMeta,
   pruneTaskTypeEntry,
   stepTypeOf,
+  StepTypeUpkeep,
   type DiagramElement,
+  type UpkeepJob,
 } from '../workflow-meta';
 import { getDiagramRoot } from './diagram-root';
 
@@ -61,6 +63,7 @@ function describe(error: unknown): string {
 export class EditorSession {
   private readonly defer: (work: () => void) => void;
   private readonly logError: (message: string, error: unknown) => void;
+  private readonly upkeep: StepTypeUpkeep;
   private destroyed = false;
 
   constructor(
@@ -70,6 +73,7 @@ export class EditorSession {
   ) {
     this.defer = hooks.defer ?? defaultDefer;
     this.logError = hooks.logError ?? defaultLogError;
+    this.upkeep = new StepTypeUpkeep(this.defer, (job, stepType) => this.runUpkeep(job, stepType));
     this.subscribe();
     hooks.selection.setModeler(modeler);
   }
@@ -109,34 +113,36 @@ export class EditorSession {
     return getDiagramRoot(this.service('canvas'));
   }
 
-  // The shape handlers read the step type now and act on the diagram as it
-  // is when the deferred work runs.
-  private afterTaskShape(element: DiagramElement, update: (root: LiveRoot, stepType: string) => boolean): void {
+  // The shape handlers read the step type now; the upkeep acts on the
+  // diagram as it is when the deferred work runs.
+  private afterTaskShape(element: DiagramElement, job: UpkeepJob): void {
     const stepType = stepTypeOf(element);
-    if (stepType === null) return;
-    this.defer(() => {
-      const root = this.liveDiagramRoot();
-      if (root && update(root, stepType)) this.hooks.markDirty();
-    });
+    if (stepType !== null) this.upkeep.request(job, stepType);
   }
 
   private onTaskAdded(element: DiagramElement): void {
-    this.afterTaskShape(element, (root, stepType) =>
-      ensureTaskTypeEntry(
-        root.businessObject,
-        this.service('moddle'),
-        this.service('modeling'),
-        stepType,
-        this.hooks.kinds(),
-        root,
-      ),
-    );
+    this.afterTaskShape(element, 'ensure');
   }
 
   private onTaskRemoved(element: DiagramElement): void {
-    this.afterTaskShape(element, (root, stepType) =>
-      pruneTaskTypeEntry(root.businessObject, this.service('modeling'), this.service('elementRegistry'), stepType, root),
-    );
+    this.afterTaskShape(element, 'prune');
+  }
+
+  private runUpkeep(job: UpkeepJob, stepType: string): void {
+    const root = this.liveDiagramRoot();
+    if (!root) return;
+    const changed =
+      job === 'ensure'
+        ? ensureTaskTypeEntry(
+            root.businessObject,
+            this.service('moddle'),
+            this.service('modeling'),
+            stepType,
+            this.hooks.kinds(),
+            root,
+          )
+        : pruneTaskTypeEntry(root.businessObject, this.service('modeling'), this.service('elementRegistry'), stepType, root);
+    if (changed) this.hooks.markDirty();
   }
 
   private liveDiagramRoot(): LiveRoot | undefined {

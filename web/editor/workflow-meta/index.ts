@@ -15,3 +15,4 @@ export {
   type ElementRegistryLike,
   type ModelingLike,
 } from './step-types';
+export { StepTypeUpkeep, type UpkeepJob } from './entry-upkeep';
