@@ -5,6 +5,7 @@ import './suites/step-type-entries';
 import './suites/view';
 import './suites/selection';
 import './suites/interchange';
+import './suites/kind-name-fit';
 
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);

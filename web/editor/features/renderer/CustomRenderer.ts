@@ -2,35 +2,47 @@
 // in the top-left corner. The toolkit's renderer draws the task itself.
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import type { KindSource } from '../../kind-lookup';
+import './caption.css';
+import { canvasMeasure, NameFit, type MeasureText } from './name-fit';
 import { taskLook } from './task-look';
 
 const RENDER_PRIORITY = 1500;
 const SVG_NS = 'http://www.w3.org/2000/svg';
-const OUTLINE_WIDTH = '2';
-const CAPTION_COLOUR = '#94a3b8';
-const FONT_FAMILY = '-apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
+const OUTLINE_WIDTH = '2px';
 export const ICON_MARK = 'data-kiv-icon';
 export const LABEL_MARK = 'data-kiv-label';
+export const CAPTION_CLASS = 'kiv-caption';
+const CAPTION_Y = '17';
+const ICON_X = 7;
+const NAME_X = 21;
+// Room kept free between the name and the task's right border.
+const NAME_END_GAP = 5;
+// The name's font, as the caption's style rule gives it.
+export const NAME_FONT = '10px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 
 interface ShapeRenderer {
   drawShape(parentGfx: SVGElement, element: unknown, attrs?: unknown): SVGElement;
   getShapePath(element: unknown): string;
 }
 
-function caption(text: string, x: number, fontSize: string, mark: string): SVGTextElement {
-  const node = document.createElementNS(SVG_NS, 'text');
-  const attributes: Record<string, string> = {
-    x: String(x),
-    y: '17',
-    'font-size': fontSize,
-    'font-family': FONT_FAMILY,
-    fill: CAPTION_COLOUR,
-    'pointer-events': 'none',
-    [mark]: '1',
-  };
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+function span(text: string, x: number, className: string, mark: string): SVGTSpanElement {
+  const node = document.createElementNS(SVG_NS, 'tspan');
+  node.setAttribute('x', String(x));
+  node.setAttribute('y', CAPTION_Y);
+  node.setAttribute('class', className);
+  node.setAttribute(mark, '1');
   // Kind names and icons are user data: plain text, never markup.
   node.textContent = text;
+  return node;
+}
+
+// One text element for both, styled by one shared rule: every extra text
+// element on every task costs the engine layout work.
+function caption(icon: string, name: string): SVGTextElement {
+  const node = document.createElementNS(SVG_NS, 'text');
+  node.setAttribute('class', CAPTION_CLASS);
+  node.appendChild(span(icon, ICON_X, 'kiv-caption-icon', ICON_MARK));
+  node.appendChild(span(name, NAME_X, 'kiv-caption-name', LABEL_MARK));
   return node;
 }
 
@@ -39,11 +51,13 @@ export default class CustomRenderer extends BaseRenderer {
 
   private readonly bpmnRenderer: ShapeRenderer;
   private readonly kinds: KindSource;
+  private readonly names: NameFit;
 
-  constructor(eventBus: any, bpmnRenderer: ShapeRenderer, kinds: KindSource) {
+  constructor(eventBus: any, bpmnRenderer: ShapeRenderer, kinds: KindSource, measure: MeasureText = canvasMeasure(NAME_FONT)) {
     super(eventBus, RENDER_PRIORITY);
     this.bpmnRenderer = bpmnRenderer;
     this.kinds = kinds;
+    this.names = new NameFit(measure);
   }
 
   canRender(element: any): boolean {
@@ -55,14 +69,19 @@ export default class CustomRenderer extends BaseRenderer {
     const look = taskLook(this.kinds, element);
 
     // The toolkit keeps these as inline style, which outranks attributes.
-    const outline = parentGfx.querySelector('rect') as SVGElement | null;
-    outline?.style.setProperty('fill', look.fill);
-    outline?.style.setProperty('stroke', look.stroke);
-    outline?.style.setProperty('stroke-width', OUTLINE_WIDTH);
+    const outline = (shape?.tagName === 'rect' ? shape : parentGfx.querySelector('rect')) as SVGElement | null;
+    if (outline) {
+      outline.style.fill = look.fill;
+      outline.style.stroke = look.stroke;
+      if (outline.style.strokeWidth !== OUTLINE_WIDTH) outline.style.strokeWidth = OUTLINE_WIDTH;
+    }
 
-    parentGfx.querySelectorAll(`[${ICON_MARK}], [${LABEL_MARK}]`).forEach((node) => node.remove());
-    parentGfx.appendChild(caption(look.icon, 7, '12px', ICON_MARK));
-    parentGfx.appendChild(caption(look.name, 21, '10px', LABEL_MARK));
+    for (const node of [...parentGfx.children]) {
+      if (node.classList.contains(CAPTION_CLASS) || node.hasAttribute(ICON_MARK) || node.hasAttribute(LABEL_MARK)) node.remove();
+    }
+    // The full name stays in the model; on the task it ends before the border.
+    const name = this.names.fit(look.name, Number(element.width) - NAME_X - NAME_END_GAP);
+    parentGfx.appendChild(caption(look.icon, name));
     return shape;
   }
 
