@@ -1,4 +1,5 @@
-// The kiv metamodel extension, handed to the modeler under the key "kiv".
+// The kiv metamodel extension, handed to the modeler under the key "kiv",
+// and the file format's reading and writing around the toolkit's.
 import descriptor from './kiv-moddle.json';
 
 export const kivModdleDescriptor = descriptor;
@@ -7,3 +8,6 @@ export const kivModdleDescriptor = descriptor;
 export const TASK_EXTENSION_ATTRIBUTES: readonly string[] = descriptor.types
   .find((type) => type.name === 'TaskExtension')!
   .properties.map((property) => property.name);
+
+export { installFileFormat, type FileModdle } from './file-format';
+export { MAX_INDENT_LEVELS } from './formatted-text';

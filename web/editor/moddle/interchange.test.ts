@@ -12,15 +12,8 @@ const FIXTURES: Record<string, string> = import.meta.glob('../test-fixtures/bpmn
 const textOf = (name: string) => FIXTURES[`../test-fixtures/bpmn/${name}`];
 const files = Object.keys(FIXTURES).map((path) => path.split('/').pop()!).sort();
 
-// A vendor extension element that carries one attribute both un-prefixed and
-// with its own prefix: the toolkit's writer keeps only one of the two (the
-// values are equal in this file).
-const KNOWN_LOSSES: Record<string, string[]> = {
-  'C.8.1.bpmn': [
-    '/relationships/0/extensionElements/values/1/$children/4/$children/1/triso:constraintsType',
-    '/relationships/0/extensionElements/values/1/$children/6/$children/2/triso:constraintsType',
-  ],
-};
+// Losses on the way through, by file: none are known.
+const KNOWN_LOSSES: Record<string, string[]> = {};
 
 describe('reference diagrams', () => {
   it('are all present', () => {

@@ -1,11 +1,12 @@
-// A metamodel with the kiv package, as the modeler builds it, for Node tests.
+// A metamodel with the kiv package and the file format's reading and
+// writing, as the modeler builds it, for Node tests.
 import { BpmnModdle } from 'bpmn-moddle';
-import { kivModdleDescriptor } from '../moddle';
+import { installFileFormat, kivModdleDescriptor } from '../moddle';
 
 export type Moddle = InstanceType<typeof BpmnModdle>;
 
 export function createModdle(): Moddle {
-  return new BpmnModdle({ kiv: kivModdleDescriptor });
+  return installFileFormat(new BpmnModdle({ kiv: kivModdleDescriptor }) as any) as Moddle;
 }
 
 export interface ReadResult {

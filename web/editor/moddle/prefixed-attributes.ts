@@ -1,0 +1,80 @@
+// On an element of a foreign namespace the writer drops the prefix of an
+// attribute in that same namespace, so "v:type" comes out as "type": another
+// attribute in XML, and one of the two is lost where an element carries
+// both. Before writing, such attributes are set aside under a stand-in name
+// that the written text then turns back into the name as read.
+
+const STAND_IN = '_kiv_prefixed_';
+
+interface Generic {
+  $type: string;
+  $descriptor: { isGeneric?: boolean; ns?: { prefix?: string } };
+  $children?: Generic[];
+  [key: string]: unknown;
+}
+
+export interface SetAside {
+  /** Stand-in name to the name as read. */
+  names: Map<string, string>;
+  undo(): void;
+}
+
+const isElement = (value: unknown): value is Generic =>
+  typeof value === 'object' && value !== null && typeof (value as Generic).$type === 'string';
+
+// Generic elements stand in extension containers and inside each other.
+function* genericElements(root: unknown): Generator<Generic> {
+  const stack: unknown[] = [root];
+  while (stack.length > 0) {
+    const element = stack.pop();
+    if (!isElement(element)) continue;
+    if (element.$descriptor?.isGeneric) {
+      yield element;
+      for (const child of element.$children ?? []) stack.push(child);
+      continue;
+    }
+    for (const property of (element.$descriptor as any)?.properties ?? []) {
+      if (property.isReference || property.isAttr) continue;
+      const value = element[property.name];
+      if (Array.isArray(value)) for (const item of value) stack.push(item);
+      else if (value) stack.push(value);
+    }
+  }
+}
+
+export function setAsidePrefixedAttributes(root: unknown): SetAside {
+  const names = new Map<string, string>();
+  const moved: [Generic, string, string, unknown][] = [];
+  for (const element of genericElements(root)) {
+    const prefix = element.$descriptor.ns?.prefix;
+    if (!prefix) continue;
+    for (const name of Object.keys(element)) {
+      if (!name.startsWith(`${prefix}:`)) continue;
+      const standIn = `${STAND_IN}${names.size}`;
+      names.set(standIn, name);
+      moved.push([element, name, standIn, element[name]]);
+    }
+  }
+  for (const [element, name, standIn, value] of moved) {
+    delete element[name];
+    element[standIn] = value;
+  }
+  return {
+    names,
+    undo: () => {
+      for (const [element, name, standIn, value] of moved.reverse()) {
+        delete element[standIn];
+        element[name] = value;
+      }
+    },
+  };
+}
+
+/** Gives the set-aside attributes their names back in the written text. */
+export function restorePrefixedNames(text: string, names: Map<string, string>): string {
+  if (names.size === 0) return text;
+  return text.replace(new RegExp(` ${STAND_IN}(\\d+)="`, 'g'), (match, index) => {
+    const name = names.get(`${STAND_IN}${index}`);
+    return name ? ` ${name}="` : match;
+  });
+}
