@@ -6,6 +6,8 @@ import './suites/view';
 import './suites/selection';
 import './suites/interchange';
 import './suites/kind-name-fit';
+import './suites/round-trip';
+import './suites/file-di';
 
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);

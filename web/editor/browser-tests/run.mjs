@@ -39,7 +39,14 @@ main().then(
       console.log(`${result.ok ? 'ok  ' : 'FAIL'} ${result.name}`);
       if (!result.ok) console.log(`     ${result.error.split('\n').join('\n     ')}`);
     }
-    for (const [name, value] of Object.entries(report.measurements)) console.log(`measure ${name}: ${JSON.stringify(value)}`);
+    for (const [name, value] of Object.entries(report.measurements)) {
+      // A list of text lines is a table: one line each.
+      if (Array.isArray(value) && value.every((line) => typeof line === 'string')) {
+        console.log(`measure ${name}:\n  ${value.join('\n  ')}`);
+      } else {
+        console.log(`measure ${name}: ${JSON.stringify(value)}`);
+      }
+    }
     console.log(`${report.passed} passed, ${report.failed} failed`);
     process.exit(report.failed === 0 && report.passed > 0 ? 0 : 1);
   },

@@ -6,9 +6,8 @@ import { openEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
 import { equal, measurements, test, truthy } from '../harness';
 
-// See the Node round trip: the toolkit's writer keeps one of an attribute
-// written both with and without its prefix on a vendor element.
-const KNOWN_LOSSES: Record<string, number> = { 'C.8.1.bpmn': 2 };
+// Losses on the way through, by file: none are known.
+const KNOWN_LOSSES: Record<string, number> = {};
 
 // The toolkit puts the diagram interchange in model order when it saves.
 const SNAPSHOT = { unordered: ['planeElement'] };

@@ -1,0 +1,193 @@
+// Opening a file makes the toolkit change its diagram data: it shows the
+// marker of exclusive gateways that did not ask for one, names the process
+// of a plane that named none, and moves the children of collapsed
+// sub-processes onto planes of their own, shifted towards the origin, so
+// that they can be drilled into. Those are the editor's working state. When
+// the diagram is written, this puts back what the file said wherever the
+// user changed nothing, moves the children back to the plane that held them
+// (as far as the user moved them) and leaves out the planes the file did not
+// have. The model is as before once the text is written.
+import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
+
+interface EventBusLike {
+  on(event: string, priority: number, listener: (event: any) => void): void;
+}
+
+interface ModdleLike {
+  toXML(element: unknown, options?: unknown): Promise<{ xml: string }>;
+  create(type: string, attrs?: Record<string, unknown>): any;
+}
+
+type Undo = () => void;
+
+const DI_TYPES = new Set(['bpmndi:BPMNShape', 'bpmndi:BPMNEdge', 'bpmndi:BPMNPlane']);
+// Before the toolkit moves collapsed sub-processes' children (1500).
+const BEFORE_PLANES_MOVE = 3000;
+
+function diEntries(definitions: any): any[] {
+  const entries: any[] = [];
+  for (const diagram of definitions?.diagrams ?? []) {
+    const plane = diagram.plane;
+    if (!plane) continue;
+    entries.push(plane);
+    for (const entry of plane.planeElement ?? []) if (DI_TYPES.has(entry.$type)) entries.push(entry);
+  }
+  return entries;
+}
+
+const shifted = (box: Box, [dx, dy]: [number, number]): Box => [box[0] + dx, box[1] + dy, box[2], box[3]];
+
+function setOwn(target: any, name: string, value: unknown, undo: Undo[]): void {
+  const had = Object.hasOwn(target, name);
+  const previous = target[name];
+  if (had && previous === value) return;
+  if (value === undefined) delete target[name];
+  else target[name] = value;
+  undo.push(() => {
+    if (had) target[name] = previous;
+    else delete target[name];
+  });
+}
+
+function setBox(bounds: any, box: Box, undo: Undo[]): void {
+  const [x, y, width, height] = box;
+  for (const [name, value] of Object.entries({ x, y, width, height })) setOwn(bounds, name, value, undo);
+}
+
+export default class KeepFileDi {
+  static $inject = ['eventBus', 'moddle'];
+
+  private definitions: any;
+  private fileFacts = new Map<any, DiFacts>();
+  private openedFacts = new Map<any, DiFacts>();
+  private fileDiagrams = new Set<any>();
+  /** Diagrams the toolkit added while it opened the file. */
+  private openingDiagrams = new Set<any>();
+
+  constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike) {
+    eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => this.remember(event.definitions));
+    eventBus.on('import.done', BEFORE_PLANES_MOVE, () => this.rememberOpened());
+    const toXML = moddle.toXML.bind(moddle);
+    // The writer works synchronously inside the call: the model is as the
+    // editor left it again before anything else runs.
+    moddle.toXML = (element, options) => {
+      const undo = element === this.definitions ? this.putBackFileState() : [];
+      try {
+        return toXML(element, options);
+      } finally {
+        for (const step of undo.reverse()) step();
+      }
+    };
+  }
+
+  private remember(definitions: any): void {
+    this.definitions = definitions;
+    this.fileFacts = new Map(diEntries(definitions).map((entry) => [entry, factsOf(entry)]));
+    this.fileDiagrams = new Set(definitions?.diagrams ?? []);
+    this.openedFacts = new Map();
+    this.openingDiagrams = new Set();
+  }
+
+  private rememberOpened(): void {
+    this.openedFacts = new Map(diEntries(this.definitions).map((entry) => [entry, factsOf(entry)]));
+    const diagrams: any[] = this.definitions?.diagrams ?? [];
+    this.openingDiagrams = new Set(diagrams.filter((diagram) => !this.fileDiagrams.has(diagram)));
+  }
+
+  /** Changes the model to what is to be written; answers how to undo it. */
+  private putBackFileState(): Undo[] {
+    const undo: Undo[] = [];
+    const diagrams: any[] = this.definitions?.diagrams ?? [];
+    // Planes of sub-processes the user collapsed or made stay as written.
+    const ownDiagrams = diagrams.filter((diagram) => this.openingDiagrams.has(diagram));
+    const dropped = new Set<any>();
+    for (const diagram of ownDiagrams) if (this.returnPlaneContent(diagram.plane, undo)) dropped.add(diagram);
+    if (dropped.size > 0) {
+      const kept = diagrams.filter((diagram) => !dropped.has(diagram));
+      this.definitions.diagrams = kept;
+      undo.push(() => (this.definitions.diagrams = diagrams));
+    }
+    for (const entry of diEntries(this.definitions)) this.putBackEntry(entry, [0, 0], undo);
+    return undo;
+  }
+
+  /**
+   * Moves the entries of a plane the editor made back to the planes the file
+   * held them on, shifted back; true when the plane is left empty.
+   */
+  private returnPlaneContent(plane: any, undo: Undo[]): boolean {
+    const entries: any[] = plane?.planeElement ?? [];
+    if (entries.length === 0) return true;
+    const offset = this.planeOffset(entries);
+    const home = entries.map((entry) => this.fileFacts.get(entry)?.plane).find(Boolean) as any;
+    if (!offset || !home) return false;
+    for (const entry of entries) {
+      this.putBackEntry(entry, offset, undo);
+      const target = (this.fileFacts.get(entry)?.plane as any) ?? home;
+      const list = target.get('planeElement');
+      list.push(entry);
+      undo.push(() => list.splice(list.indexOf(entry), 1));
+    }
+    const before = [...entries];
+    plane.planeElement = [];
+    undo.push(() => (plane.planeElement = before));
+    return true;
+  }
+
+  // How far the toolkit shifted a plane's entries when it opened the file.
+  private planeOffset(entries: any[]): [number, number] | undefined {
+    for (const entry of entries) {
+      const file = this.fileFacts.get(entry);
+      const opened = this.openedFacts.get(entry);
+      if (file?.bounds && opened?.bounds) return [file.bounds[0] - opened.bounds[0], file.bounds[1] - opened.bounds[1]];
+      if (file?.waypoints?.length && opened?.waypoints?.length) {
+        return [file.waypoints[0][0] - opened.waypoints[0][0], file.waypoints[0][1] - opened.waypoints[0][1]];
+      }
+    }
+    return undefined;
+  }
+
+  /**
+   * Each value the user left as the editor opened it goes back to the
+   * file's; a changed one is written as it is now, shifted by the offset of
+   * the plane it came from.
+   */
+  private putBackEntry(entry: any, offset: [number, number], undo: Undo[]): void {
+    const file = this.fileFacts.get(entry);
+    const opened = this.openedFacts.get(entry);
+    const now = factsOf(entry);
+    for (const name of TRACKED_FLAGS) {
+      if (file && opened && now.flags[name] === opened.flags[name]) setOwn(entry, name, file.flags[name], undo);
+    }
+    const unchanged = (field: keyof DiFacts) => file && opened && sameValue(now[field], opened[field]);
+    if (now.bounds) {
+      const box = unchanged('bounds') && file!.bounds ? file!.bounds : shifted(now.bounds, offset);
+      setBox(entry.bounds, box, undo);
+    }
+    if (now.waypoints) {
+      const points =
+        unchanged('waypoints') && file!.waypoints ? file!.waypoints : now.waypoints.map(([x, y]) => [x + offset[0], y + offset[1]]);
+      this.setWaypoints(entry, points as [number, number][], undo);
+    }
+    // The toolkit does not shift the labels of the entries it moves; those
+    // of entries made on its plane are in the plane's coordinates.
+    if (now.labelBounds) {
+      if (unchanged('labelBounds') && file!.labelBounds) setBox(entry.label.bounds, file!.labelBounds, undo);
+      else if (!file) setBox(entry.label.bounds, shifted(now.labelBounds, offset), undo);
+    }
+  }
+
+  private setWaypoints(entry: any, points: [number, number][], undo: Undo[]): void {
+    const current: any[] = entry.waypoint;
+    if (current.length === points.length) {
+      current.forEach((point, index) => {
+        setOwn(point, 'x', points[index][0], undo);
+        setOwn(point, 'y', points[index][1], undo);
+      });
+      return;
+    }
+    const replaced = points.map(([x, y]) => this.moddle.create('dc:Point', { x, y }));
+    entry.waypoint = replaced;
+    undo.push(() => (entry.waypoint = current));
+  }
+}

@@ -1,0 +1,44 @@
+// The diagram data of one shape, edge or plane as plain values, so that the
+// state a file had, the state the toolkit left after opening it and the
+// state at saving can be told apart and put back.
+
+export type Box = [number, number, number, number];
+
+export interface DiFacts {
+  /** The plane that holds the entry. */
+  plane: unknown;
+  bounds?: Box;
+  waypoints?: [number, number][];
+  labelBounds?: Box;
+  /** Own flags and references, absent ones as undefined. */
+  flags: Record<string, unknown>;
+}
+
+// Properties the toolkit sets on shapes, edges and planes when it opens a
+// file: absent means something else than the value it puts there.
+export const TRACKED_FLAGS = [
+  'isMarkerVisible',
+  'isHorizontal',
+  'isExpanded',
+  'isMessageVisible',
+  'participantBandKind',
+  'messageVisibleKind',
+  'bpmnElement',
+] as const;
+
+const boxOf = (bounds: any): Box | undefined =>
+  bounds ? [bounds.x, bounds.y, bounds.width, bounds.height] : undefined;
+
+export function factsOf(entry: any): DiFacts {
+  const flags: Record<string, unknown> = {};
+  for (const name of TRACKED_FLAGS) flags[name] = Object.hasOwn(entry, name) ? entry[name] : undefined;
+  return {
+    plane: entry.$parent,
+    bounds: boxOf(entry.bounds),
+    waypoints: entry.waypoint?.map((point: any) => [point.x, point.y]),
+    labelBounds: boxOf(entry.label?.bounds),
+    flags,
+  };
+}
+
+export const sameValue = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);

@@ -1,0 +1,6 @@
+import KeepFileDi from './KeepFileDi';
+
+export default {
+  __init__: ['keepFileDi'],
+  keepFileDi: ['type', KeepFileDi],
+};
