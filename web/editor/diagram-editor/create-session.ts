@@ -3,17 +3,20 @@
 import Modeler from 'bpmn-js/lib/Modeler';
 import { documentStore } from '../../frame/stores';
 import { editorModules } from '../features';
+import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
-import { kivModdleDescriptor } from '../moddle';
+import { installFileFormat, kivModdleDescriptor } from '../moddle';
 import { selectionStore } from '../selection';
 import { EditorSession, type EditorHooks } from './editor-session';
 
 export function createModeler(container: HTMLElement, kinds: KindSource): Modeler {
-  return new Modeler({
+  const modeler = new Modeler({
     container,
-    additionalModules: editorModules(kinds),
+    additionalModules: [...editorModules(kinds), KeepFileDiModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
+  installFileFormat(modeler.get('moddle'));
+  return modeler;
 }
 
 export function createEditorSession(
