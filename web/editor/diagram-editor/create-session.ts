@@ -5,7 +5,7 @@ import { documentStore } from '../../frame/stores';
 import { editorModules } from '../features';
 import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
-import { installFileFormat, kivModdleDescriptor } from '../moddle';
+import { installFileFormat, kivModdleDescriptor, type FileModdle } from '../moddle';
 import { selectionStore } from '../selection';
 import { EditorSession, type EditorHooks } from './editor-session';
 
@@ -15,7 +15,7 @@ export function createModeler(container: HTMLElement, kinds: KindSource): Modele
     additionalModules: [...editorModules(kinds), KeepFileDiModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
-  installFileFormat(modeler.get('moddle'));
+  installFileFormat(modeler.get<FileModdle>('moddle'));
   return modeler;
 }
 
