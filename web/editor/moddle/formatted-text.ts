@@ -4,7 +4,7 @@
 // indentation stops growing, so the text stays linear in the model however
 // deeply a file nests (the writer's own indentation grows with depth, which
 // makes deeply nested files quadratic in size and time).
-export const MAX_INDENT_LEVELS = 50;
+export const MAX_INDENT_LEVELS = 32;
 
 const INDENTS = Array.from({ length: MAX_INDENT_LEVELS + 1 }, (_, level) => '  '.repeat(level));
 const indentOf = (level: number) => INDENTS[Math.min(level, MAX_INDENT_LEVELS)];

@@ -4,13 +4,14 @@
 import { changeTable, compareDocuments, type ModelChange } from '../../test-support/model-changes';
 import { openEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
+import { otherToolsDocuments } from '../other-tools';
 import { equal, measurements, test } from '../harness';
 
-test('every reference diagram saves unchanged, opens again and warns no more', async () => {
+async function roundTrips(documents: [string, string][], table: string): Promise<void> {
   const editor = await openEditor();
   const rows: [string, ModelChange[]][] = [];
   const problems: string[] = [];
-  for (const [name, text] of referenceDiagrams) {
+  for (const [name, text] of documents) {
     const opened = await editor.component.importXml(text);
     if (!opened.ok) {
       problems.push(`${name}: does not open: ${opened.error}`);
@@ -24,7 +25,12 @@ test('every reference diagram saves unchanged, opens again and warns no more', a
     const reopened = await editor.component.importXml(saved);
     if (!reopened.ok) problems.push(`${name}: the saved file does not open: ${reopened.error}`);
   }
-  measurements.roundTrip = changeTable(rows);
+  measurements[table] = changeTable(rows);
   equal(problems, [], 'problems');
   editor.close();
-});
+}
+
+test('every reference diagram saves unchanged, opens again and warns no more', () =>
+  roundTrips(referenceDiagrams, 'roundTrip'));
+
+test('documents in other tools\' ways save unchanged', () => roundTrips(otherToolsDocuments, 'otherTools'));

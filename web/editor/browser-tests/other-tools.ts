@@ -1,0 +1,113 @@
+// Small documents written the way other tools write them: pools and lanes
+// without isHorizontal, message flows, data, annotations, groups, labels,
+// vendor extensions, collapsed sub-processes nested and in pools, several
+// diagrams, the default namespace for the model.
+import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, DD_DI_NS } from '../namespace';
+
+const shape = (id: string, [x, y, w, h]: number[], extra = '', label = '') =>
+  `<bpmndi:BPMNShape id="${id}_di" bpmnElement="${id}"${extra}><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}" />${label}</bpmndi:BPMNShape>`;
+const edge = (id: string, points: number[][], label = '') =>
+  `<bpmndi:BPMNEdge id="${id}_di" bpmnElement="${id}">${points.map(([x, y]) => `<di:waypoint x="${x}" y="${y}" />`).join('')}${label}</bpmndi:BPMNEdge>`;
+const label = ([x, y, w, h]: number[]) => `<bpmndi:BPMNLabel><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}" /></bpmndi:BPMNLabel>`;
+
+const document = (roots: string, diagrams: string) => `<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" xmlns:di="${DD_DI_NS}" xmlns:vnd="urn:vendor" id="D" targetNamespace="urn:other-tool" exporter="Other Tool" exporterVersion="3.1">
+${roots}
+${diagrams}
+</definitions>`;
+const diagram = (id: string, root: string, content: string) =>
+  `<bpmndi:BPMNDiagram id="${id}" name="${id}"><bpmndi:BPMNPlane id="${id}_plane" bpmnElement="${root}">${content}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>`;
+
+export const otherToolsDocuments: [string, string][] = [
+  [
+    'pools, lanes, message flow and labels',
+    document(
+      `<collaboration id="C"><participant id="PoolA" name="A" processRef="PA" /><participant id="PoolB" name="B" />
+<messageFlow id="M1" name="order" sourceRef="TaskA" targetRef="PoolB" /></collaboration>
+<process id="PA" isExecutable="true"><laneSet id="LS"><lane id="L1" name="Desk"><flowNodeRef>StartA</flowNodeRef><flowNodeRef>TaskA</flowNodeRef><flowNodeRef>GwA</flowNodeRef></lane></laneSet>
+<startEvent id="StartA" name="Begin"><outgoing>FA</outgoing></startEvent><task id="TaskA" name="Ask" vnd:cost="3"><incoming>FA</incoming><outgoing>FB</outgoing></task>
+<exclusiveGateway id="GwA" name="Ok?" gatewayDirection="Diverging"><incoming>FB</incoming></exclusiveGateway>
+<sequenceFlow id="FA" sourceRef="StartA" targetRef="TaskA" /><sequenceFlow id="FB" name="next" sourceRef="TaskA" targetRef="GwA" /></process>`,
+      diagram(
+        'Main',
+        'C',
+        shape('PoolA', [50, 50, 600, 250]) +
+          shape('L1', [80, 50, 570, 250]) +
+          shape('PoolB', [50, 350, 600, 100]) +
+          shape('StartA', [120, 150, 36, 36], '', label([110, 190, 56, 14])) +
+          shape('TaskA', [220, 128, 100, 80]) +
+          shape('GwA', [400, 143, 50, 50], '', label([405, 200, 40, 14])) +
+          edge('FA', [[156, 168], [220, 168]]) +
+          edge('FB', [[320, 168], [400, 168]], label([340, 150, 30, 14])) +
+          edge('M1', [[270, 208], [270, 350]], label([280, 270, 40, 14])),
+      ),
+    ),
+  ],
+  [
+    'data, annotations, groups and a boundary event',
+    document(
+      `<category id="Cat"><categoryValue id="CatV" value="Phase 1" /></category>
+<process id="P"><dataObject id="DO" /><dataObjectReference id="DOR" name="Order" dataObjectRef="DO" /><dataStoreReference id="DSR" name="Db" />
+<task id="T1" name="Check"><dataOutputAssociation id="DOA"><targetRef>DOR</targetRef></dataOutputAssociation><property id="T1_prop" name="__targetRef_placeholder" /><dataInputAssociation id="DIA"><sourceRef>DSR</sourceRef><targetRef>T1_prop</targetRef></dataInputAssociation></task>
+<boundaryEvent id="BE" attachedToRef="T1" cancelActivity="false"><timerEventDefinition id="TED"><timeDuration>PT1H</timeDuration></timerEventDefinition></boundaryEvent>
+<textAnnotation id="TA"><text>Why we check</text></textAnnotation><association id="A1" sourceRef="T1" targetRef="TA" /><group id="G" categoryValueRef="CatV" /></process>`,
+      diagram(
+        'Main',
+        'P',
+        shape('T1', [200, 200, 100, 80]) +
+          shape('BE', [262, 262, 36, 36]) +
+          shape('DOR', [400, 80, 36, 50]) +
+          shape('DSR', [80, 80, 50, 50]) +
+          shape('TA', [400, 300, 120, 40]) +
+          shape('G', [150, 150, 400, 250]) +
+          edge('DOA', [[300, 210], [400, 110]]) +
+          edge('DIA', [[130, 105], [200, 220]]) +
+          edge('A1', [[300, 260], [400, 320]]),
+      ),
+    ),
+  ],
+  [
+    'nested collapsed sub-processes, one in a pool, and an event sub-process',
+    document(
+      `<collaboration id="C"><participant id="Pool" processRef="P" /></collaboration>
+<process id="P"><subProcess id="Outer" name="Outer"><subProcess id="Inner"><task id="Deep" /></subProcess><task id="Near" /></subProcess>
+<subProcess id="OnEvent" triggeredByEvent="true"><startEvent id="EvStart" isInterrupting="false"><messageEventDefinition id="MED" /></startEvent></subProcess></process>`,
+      diagram(
+        'Main',
+        'C',
+        shape('Pool', [0, 0, 800, 400], ' isHorizontal="true"') +
+          shape('Outer', [100, 100, 100, 80], ' isExpanded="false"') +
+          shape('OnEvent', [300, 100, 100, 80]) +
+          shape('Inner', [500, 500, 100, 80]) +
+          shape('Near', [700, 500, 100, 80]) +
+          shape('Deep', [900, 800, 100, 80], '', label([900, 890, 60, 14])) +
+          shape('EvStart', [1100, 800, 36, 36]),
+      ),
+    ),
+  ],
+  [
+    'two diagrams and vendor extensions',
+    document(
+      `<process id="P1"><extensionElements><vnd:props><vnd:prop vnd:key="a" value="1">text</vnd:prop></vnd:props></extensionElements>
+<userTask id="U" name="Sign" vnd:form="f1" priority="2"><documentation>Sign it</documentation></userTask><serviceTask id="S" implementation="##WebService" owner="ops" /></process>
+<process id="P2"><task id="Other" status="draft" /></process>`,
+      diagram('First', 'P1', shape('U', [100, 100, 100, 80]) + shape('S', [300, 100, 100, 80])) +
+        diagram('Second', 'P2', shape('Other', [100, 100, 100, 80])),
+    ),
+  ],
+  [
+    'a sub-process collapsed by default holding a gateway and a labelled flow',
+    document(
+      `<process id="P"><subProcess id="Sub"><exclusiveGateway id="Gw" name="Which?" /><task id="After" />
+<sequenceFlow id="F" name="yes" sourceRef="Gw" targetRef="After" /></subProcess></process>`,
+      diagram(
+        'Main',
+        'P',
+        shape('Sub', [100, 100, 100, 80]) +
+          shape('Gw', [400, 400, 50, 50], '', label([400, 455, 50, 14])) +
+          shape('After', [550, 385, 100, 80]) +
+          edge('F', [[450, 425], [550, 425]], label([480, 405, 20, 14])),
+      ).replace(' bpmnElement="P"', ''),
+    ),
+  ],
+];
