@@ -71,6 +71,10 @@ const asBytes = (value) => (Buffer.isBuffer(value) ? value : Buffer.from(value))
  *   or the Base64 text to put in the manifest as it is
  * - manifestStatus, packageStatus: HTTP statuses (default 200)
  * - manifest: a body (text, Buffer or object) served in place of the built manifest
+ * - platform: a platform key ("linux-x86_64-deb"): the manifest offers the
+ *   package under "platforms" for that key only, in place of the flat form
+ * - holdManifest: true keeps manifest requests waiting until `release()`
+ *   (so that a start-up check answers after the page listens)
  * - respond(request, response): answers a request itself when it returns true
  * - keyFile: the Minisign secret key (default: the build's development key)
  */
@@ -95,21 +99,20 @@ export async function startUpdateFeed(options = {}) {
   };
 
   const requests = [];
-  const server = createServer({ cert: readFileSync(certFile), key: readFileSync(tlsKeyFile) }, (request, response) => {
-    requests.push({ method: request.method, path: request.url });
-    if (settings.respond?.(request, response)) return;
+  const held = [];
+  const answer = (request, response) => {
     const { pathname } = new URL(request.url, 'https://127.0.0.1');
     if (pathname === MANIFEST_PATH) {
+      if (settings.holdManifest) return held.push([request, response]);
       if (settings.manifestStatus !== 200) return response.writeHead(settings.manifestStatus).end();
       let body = settings.manifest;
       if (body === undefined) {
-        body = {
-          version: settings.version,
-          notes: 'Test release',
-          pub_date: '2026-12-16T12:00:00Z',
+        const entry = {
           url: `${feed.origin}/packages/${encodeURIComponent(settings.packageName)}`,
           signature: signatureText(),
         };
+        body = { version: settings.version, notes: 'Test release', pub_date: '2026-12-16T12:00:00Z',
+          ...(settings.platform ? { platforms: { [settings.platform]: entry } } : entry) };
       }
       if (typeof body === 'object' && !Buffer.isBuffer(body)) body = JSON.stringify(body);
       return response.writeHead(200, { 'content-type': 'application/json' }).end(body);
@@ -119,6 +122,11 @@ export async function startUpdateFeed(options = {}) {
       return response.writeHead(200, { 'content-type': 'application/octet-stream' }).end(asBytes(settings.package));
     }
     response.writeHead(404).end();
+  };
+  const server = createServer({ cert: readFileSync(certFile), key: readFileSync(tlsKeyFile) }, (request, response) => {
+    requests.push({ method: request.method, path: request.url });
+    if (settings.respond?.(request, response)) return;
+    answer(request, response);
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -133,6 +141,11 @@ export async function startUpdateFeed(options = {}) {
     env: { KIV_TEST_UPDATE_ENDPOINT: `${origin}${MANIFEST_PATH}`, SSL_CERT_FILE: certFile },
     requests,
     set,
+    // Answers the held manifest requests, and the later ones at once.
+    release() {
+      settings.holdManifest = false;
+      for (const [request, response] of held.splice(0)) answer(request, response);
+    },
     async stop() {
       server.closeAllConnections?.();
       await new Promise((resolve) => server.close(resolve));
