@@ -24,6 +24,8 @@ export const MINIBROWSER = process.env.KIV_MINIBROWSER ?? '/usr/lib/x86_64-linux
 const DRIVER = process.env.KIV_WEBDRIVER ?? 'WebKitWebDriver';
 // Presses keys through the X server (see tests/platform/test_keys.cpp).
 const KEYS_TOOL = process.env.KIV_TEST_KEYS;
+// Moves and presses the pointer through the X server (tests/platform/test_pointer.cpp).
+const POINTER_TOOL = process.env.KIV_TEST_POINTER;
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -331,6 +333,27 @@ export function pressKeysAt(desktop, x, y, ...chords) {
   if (!KEYS_TOOL) throw new Error('KIV_TEST_KEYS names the key-press tool');
   const done = spawnSync(KEYS_TOOL, [String(x), String(y), ...chords], { env: desktop.env(), encoding: 'utf8' });
   if (done.status !== 0) throw new Error(`key presses failed: ${done.stderr}`);
+}
+
+// Pointer steps through the X server at screen points: 'move:X,Y',
+// 'drag:X,Y' (glides there), 'down', 'up', 'click', 'wait:MS'.
+export function pointerSteps(desktop, ...steps) {
+  if (!POINTER_TOOL) throw new Error('KIV_TEST_POINTER names the pointer tool');
+  const done = spawnSync(POINTER_TOOL, steps, { env: desktop.env(), encoding: 'utf8' });
+  if (done.status !== 0) throw new Error(`pointer steps failed: ${done.stderr}`);
+}
+
+// Where the page's viewport sits on the screen: the pointer is moved to a
+// point and the page reports where it saw it. Answers {x, y} to add to
+// client coordinates.
+export async function viewportOrigin(desktop, session, probe = { x: 640, y: 400 }) {
+  await session.execute(`window.__kivPointerSeen = null;
+    window.__kivPointerProbe = (e) => { window.__kivPointerSeen = [e.clientX, e.clientY]; };
+    addEventListener('mousemove', window.__kivPointerProbe, true);`);
+  pointerSteps(desktop, `move:${probe.x - 5},${probe.y - 5}`, `move:${probe.x},${probe.y}`, 'wait:100');
+  const seen = await waitFor('the page to see the pointer', () => session.execute('return window.__kivPointerSeen'), 5000);
+  await session.execute(`removeEventListener('mousemove', window.__kivPointerProbe, true);`);
+  return { x: probe.x - seen[0], y: probe.y - seen[1] };
 }
 
 // A page tested on its own, in the engine's small browser.

@@ -5,6 +5,7 @@ type PaletteEntries = Record<string, unknown>;
 
 export interface PaletteLike {
   registerProvider(provider: object): void;
+  updateToolHighlight?(name: string): void;
 }
 
 export default class CustomPalette {
@@ -12,6 +13,10 @@ export default class CustomPalette {
 
   constructor(palette: PaletteLike) {
     palette.registerProvider(this);
+    // The toolkit marks the active tool among its palette's tool entries and
+    // throws when there are none; that error cancels the tool just started
+    // from the palette bar. With no entries there is nothing to mark.
+    palette.updateToolHighlight = () => {};
   }
 
   getPaletteEntries() {

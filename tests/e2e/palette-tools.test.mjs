@@ -1,0 +1,206 @@
+// The palette bar's four canvas tools with real pointer input through the X
+// server: each button is clicked, then the canvas is pressed, dragged and
+// released as a user would.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import {
+  Desktop,
+  launchApp,
+  pointerSteps,
+  pressKeysAt,
+  ScriptedDialogs,
+  viewportOrigin,
+  waitFor,
+  waitForStartUp,
+} from './harness.mjs';
+
+const SHOTS = process.env.KIV_TEST_SHOTS;
+
+// Three tasks: A and B side by side, C below A.
+const TASK = (id, x, y) => ({ id, x, y });
+const TASKS = [TASK('Task_A', 300, 150), TASK('Task_B', 520, 150), TASK('Task_C', 300, 380)];
+const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
+  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
+  id="Definitions_p" targetNamespace="http://bpmn.io/schema/bpmn">
+  <bpmn:process id="Process_p" isExecutable="false">
+${TASKS.map((t) => `    <bpmn:task id="${t.id}" name="${t.id.slice(-1)}" />`).join('\n')}
+  </bpmn:process>
+  <bpmndi:BPMNDiagram id="Diagram_p">
+    <bpmndi:BPMNPlane id="Plane_p" bpmnElement="Process_p">
+${TASKS.map((t) => `      <bpmndi:BPMNShape id="${t.id}_di" bpmnElement="${t.id}"><dc:Bounds x="${t.x}" y="${t.y}" width="100" height="80" /></bpmndi:BPMNShape>`).join('\n')}
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</bpmn:definitions>
+`;
+
+function shot(desktop, name) {
+  if (!SHOTS) return;
+  spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
+}
+
+describe('palette tools with real pointer input', () => {
+  let desktop;
+  let app;
+  let session;
+  let origin;
+  const file = () => join(desktop.home, 'tools.kiv');
+
+  // A point of the page in screen coordinates, rounded.
+  const screen = ({ x, y }) => `${Math.round(origin.x + x)},${Math.round(origin.y + y)}`;
+  const rectOf = (css) =>
+    session.execute(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+       return { x: r.x, y: r.y, width: r.width, height: r.height };`,
+      [css],
+    );
+  const centreOf = async (css) => {
+    const r = await rectOf(css);
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  };
+  const shapeCss = (id) => `.djs-shape[data-element-id="${id}"]`;
+  // A shape's place in the diagram, from its drawn group's transform.
+  const modelPlace = (id) =>
+    session.execute(
+      `const m = document.querySelector(arguments[0]).transform.baseVal.consolidate().matrix;
+       return { x: m.e, y: m.f };`,
+      [shapeCss(id)],
+    );
+  const viewTranslation = () =>
+    session.execute(
+      `const m = document.querySelector('.djs-container .viewport').transform.baseVal.consolidate().matrix;
+       return { x: m.e, y: m.f, scale: m.a };`,
+    );
+  const selectedIds = () =>
+    session.execute(`return [...document.querySelectorAll('.djs-element.selected')].map((e) => e.dataset.elementId).sort()`);
+  const selectedText = () => session.execute('return String(window.getSelection())');
+  // The hand and space tools stay on for the next drag, as the toolkit's
+  // own palette has them; Escape puts them away.
+  const leaveTool = () => pressKeysAt(desktop, 640, 400, 'Escape');
+  const clickTool = async (title) => pointerSteps(desktop, `move:${screen(await centreOf(`.palette-btn[title="${title}"]`))}`, 'click');
+  // An empty point of the canvas, left of the tasks.
+  const emptyCanvas = async () => {
+    const a = await rectOf(shapeCss('Task_A'));
+    return { x: a.x - 150, y: a.y + a.height / 2 };
+  };
+
+  before(async () => {
+    desktop = await Desktop.start();
+    const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
+    writeFileSync(file(), DIAGRAM);
+    app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+    session = app.session;
+    await waitForStartUp(session);
+    dialogs.answer(file());
+    pressKeysAt(desktop, 640, 400, 'ctrl+o');
+    await session.waitForScript('the diagram', `return !!document.querySelector('${shapeCss('Task_C')}')`);
+    origin = await viewportOrigin(desktop, session);
+  });
+
+  after(async () => {
+    await app?.close();
+    await desktop?.stop();
+  });
+
+  it('text stays selectable in inputs and text areas, and nowhere else', async () => {
+    const styles = await session.execute(`
+      const of = (css) => getComputedStyle(document.querySelector(css)).webkitUserSelect;
+      return { label: of('.djs-label, .djs-visual text'), bar: of('.palette-bar'), quick: of('.quick-bar'), status: of('.status-bar') };`);
+    assert.deepEqual(styles, { label: 'none', bar: 'none', quick: 'none', status: 'none' });
+    // The diagram form's description, with a real drag across its text.
+    const open = await session.execute(`return document.querySelector('.activity-btn.active')?.title ?? ''`);
+    if (!open.startsWith('Properties')) pointerSteps(desktop, `move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
+    pointerSteps(desktop, `move:${screen(await emptyCanvas())}`, 'click');
+    const box = await session.waitForScript('a text area', `return !!document.querySelector('.properties-panel textarea')`, 3000);
+    assert.ok(box);
+    await session.execute(`const t = document.querySelector('.properties-panel textarea'); t.value = 'Some words to select'; t.dispatchEvent(new Event('input'));`);
+    const t = await rectOf('.properties-panel textarea');
+    pointerSteps(desktop, `move:${screen({ x: t.x + 12, y: t.y + 12 })}`, 'down', `drag:${screen({ x: t.x + t.width - 12, y: t.y + 12 })}`, 'up');
+    const selected = await session.execute(`const t = document.querySelector('.properties-panel textarea'); return t.value.slice(t.selectionStart, t.selectionEnd)`);
+    assert.ok(selected.length > 4, JSON.stringify(selected));
+    // The panel goes again, so that the canvas has its room for the drags below.
+    pointerSteps(desktop, `move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
+    await session.waitForScript('the panel closed', `return !document.querySelector('.properties-panel')`, 3000);
+  });
+
+  it('hand tool: a drag that starts on a task pans the view and leaves the task in place', async () => {
+    const before = await viewTranslation();
+    const placed = await modelPlace('Task_C');
+    await clickTool('Hand tool');
+    const from = await centreOf(shapeCss('Task_C'));
+    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen({ x: from.x + 120, y: from.y + 60 })}`, 'up');
+    const moved = await viewTranslation();
+    assert.ok(Math.abs(moved.x - before.x - 120) <= 2 && Math.abs(moved.y - before.y - 60) <= 2, JSON.stringify({ before, moved }));
+    assert.deepEqual(await modelPlace('Task_C'), placed);
+    assert.equal(await selectedText(), '');
+    leaveTool();
+  });
+
+  it('lasso tool: a drag around A and B selects just those two', async () => {
+    await clickTool('Lasso tool');
+    const a = await rectOf(shapeCss('Task_A'));
+    const b = await rectOf(shapeCss('Task_B'));
+    const from = { x: a.x - 20, y: a.y - 20 };
+    const to = { x: b.x + b.width + 20, y: b.y + b.height + 20 };
+    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen(to)}`);
+    shot(desktop, 'lasso-drag');
+    const lassoShown = await session.execute(`const l = document.querySelector('.djs-lasso-overlay'); return !!l && l.getBoundingClientRect().width > 100`);
+    pointerSteps(desktop, 'up');
+    assert.equal(lassoShown, true, 'the lasso is drawn while dragging');
+    await waitFor('the selection', async () => (await selectedIds()).length === 2, 3000).catch(() => {});
+    assert.deepEqual(await selectedIds(), ['Task_A', 'Task_B']);
+    assert.equal(await selectedText(), '', 'no text is selected');
+  });
+
+  it('space tool: a drag to the right from between A and B moves B right and leaves A', async () => {
+    const a0 = await modelPlace('Task_A');
+    const b0 = await modelPlace('Task_B');
+    const { scale } = await viewTranslation();
+    await clickTool('Space tool');
+    const a = await rectOf(shapeCss('Task_A'));
+    const b = await rectOf(shapeCss('Task_B'));
+    const from = { x: (a.x + a.width + b.x) / 2, y: a.y + a.height / 2 };
+    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen({ x: from.x + 100, y: from.y })}`, 'up');
+    const b1 = await modelPlace('Task_B');
+    assert.deepEqual(await modelPlace('Task_A'), a0);
+    assert.ok(Math.abs(b1.x - b0.x - 100 / scale) <= 3 && b1.y === b0.y, JSON.stringify({ b0, b1, scale }));
+    // And back, with the tool still on: a drag to the left removes the space again.
+    pointerSteps(desktop, `move:${screen({ x: from.x + 100, y: from.y })}`, 'down', `drag:${screen(from)}`, 'up');
+    const b2 = await modelPlace('Task_B');
+    assert.ok(Math.abs(b2.x - b0.x) <= 3, JSON.stringify({ b0, b2 }));
+    leaveTool();
+  });
+
+  it('context pad: a connect drag from B over A to C draws a flow and selects no text on its way', async () => {
+    pointerSteps(desktop, `move:${screen(await centreOf(shapeCss('Task_B')))}`, 'click');
+    const connect = await session.waitForScript('the context pad', `return !!document.querySelector('.djs-context-pad .entry[data-action="connect"]')`, 3000);
+    assert.ok(connect);
+    const from = await centreOf('.djs-context-pad .entry[data-action="connect"]');
+    // Across A's label on the way, as a user's drag would go.
+    const a = await centreOf(shapeCss('Task_A'));
+    const c = await centreOf(shapeCss('Task_C'));
+    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen(a)}`, `drag:${screen(c)}`);
+    shot(desktop, 'pad-drag');
+    pointerSteps(desktop, 'up');
+    await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 1`, 3000);
+    assert.equal(await selectedText(), '');
+  });
+
+  it('global connect: a drag from A to C draws a flow from A to C; both flows are saved', async () => {
+    await clickTool('Global connect tool');
+    const a = await centreOf(shapeCss('Task_A'));
+    const c = await centreOf(shapeCss('Task_C'));
+    pointerSteps(desktop, `move:${screen(a)}`, 'down', `drag:${screen(c)}`, 'up');
+    await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 2`, 3000);
+    assert.equal(await selectedText(), '');
+    pressKeysAt(desktop, 640, 400, 'ctrl+s');
+    await waitFor('the save', () => /sequenceFlow/.test(readFileSync(file(), 'utf8')), 5000);
+    const saved = readFileSync(file(), 'utf8');
+    assert.match(saved, /<bpmn:sequenceFlow id="[^"]+" sourceRef="Task_A" targetRef="Task_C"/);
+    assert.match(saved, /<bpmn:sequenceFlow id="[^"]+" sourceRef="Task_B" targetRef="Task_C"/);
+  });
+});
