@@ -1,6 +1,7 @@
-// The palette bar's four canvas tools with real pointer input through the X
-// server: each button is clicked, then the canvas is pressed, dragged and
-// released as a user would.
+// The canvas with real pointer and keys through the X server: the palette
+// bar's four tools (each button clicked, then the canvas pressed, dragged and
+// released as a user would), drags that must select no text, and the
+// toolkit's search box.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -43,7 +44,7 @@ function shot(desktop, name) {
   spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
 }
 
-describe('palette tools with real pointer input', () => {
+describe('the canvas with real pointer and keys', () => {
   let desktop;
   let app;
   let session;
@@ -125,6 +126,31 @@ describe('palette tools with real pointer input', () => {
     // The panel goes again, so that the canvas has its room for the drags below.
     pointerSteps(desktop, `move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
     await session.waitForScript('the panel closed', `return !document.querySelector('.properties-panel')`, 3000);
+  });
+
+  it('search: Ctrl+F on the canvas opens the search box below the quick bar, where typed text shows and finds the task', async () => {
+    pointerSteps(desktop, `move:${screen(await emptyCanvas())}`, 'click');
+    const view = await viewTranslation();
+    pressKeysAt(desktop, 640, 400, 'ctrl+f');
+    await session.waitForScript('the search box', `return document.querySelector('.djs-search-container')?.classList.contains('open')`, 3000);
+    pressKeysAt(desktop, 640, 400, 'shift+b');
+    await session.waitForScript('the typed text', `return document.querySelector('.djs-search-input input').value === 'B'`, 3000);
+    shot(desktop, 'search-box');
+    const box = await rectOf('.djs-search-input input');
+    const bar = await rectOf('.quick-bar');
+    assert.ok(box.y >= bar.y + bar.height, JSON.stringify({ box, bar }));
+    // What lies on top at the box's corners and middle is the box itself.
+    const onTop = await session.execute(
+      `const i = document.querySelector('.djs-search-input input'); const r = i.getBoundingClientRect();
+       return [[r.x + 4, r.y + 4], [r.x + r.width / 2, r.y + r.height / 2], [r.right - 4, r.bottom - 4]].map(([x, y]) => document.elementFromPoint(x, y) === i);`,
+    );
+    assert.deepEqual(onTop, [true, true, true]);
+    const results = await session.execute(`return [...document.querySelectorAll('.djs-search-result-primary')].map((e) => e.textContent)`);
+    assert.ok(results.includes('B'), JSON.stringify(results));
+    pressKeysAt(desktop, 640, 400, 'Escape');
+    await session.waitForScript('the box closed', `return !document.querySelector('.djs-search-container').classList.contains('open')`, 3000);
+    // Closing takes the view back to where it was before the search.
+    await waitFor('the view back', async () => JSON.stringify(await viewTranslation()) === JSON.stringify(view), 3000);
   });
 
   it('hand tool: a drag that starts on a task pans the view and leaves the task in place', async () => {
