@@ -187,6 +187,36 @@ export function formCases({ test, until, sleep, KEY }) {
     assert.doesNotMatch(saved, /kiv:properties/);
   });
 
+  test('properties: a new Prompt task shows no Temperature and writes none until the slider moves; a stored 0.3 shows at 0.3', async (page, url) => {
+    await openWithPanel(page, url, 'Properties');
+    await update(page, TASK_1, { stepType: 'prompt' });
+    await selectById(page, TASK_1);
+    await until(async () => (await titles(page)).join('|') === 'Properties|Prompt', 'the prompt form');
+    const slider = () =>
+      page.run(`const s = document.getElementById('Temperature');
+        return { value: s.value, unset: s.classList.contains('unset'), shown: s.closest('.kiv-field').querySelector('.range-value').textContent };`);
+    // The engine puts a slider without a value at the middle of its range; the
+    // thumb is hidden while nothing is stored (the screenshot shows it).
+    assert.deepEqual(await slider(), { value: '0.5', unset: true, shown: '' });
+    await page.screenshot('prompt-form-new');
+    await typeInto(page, '.properties-panel input[type="text"]', 'Summarise');
+    await sleep(400);
+    assert.equal(await property(page, TASK_1, 'name'), 'Summarise');
+    assert.equal(await property(page, TASK_1, 'temperature'), null, 'nothing written for the untouched slider');
+
+    const track = await page.rect('#Temperature');
+    await page.clickAt(track.x + track.width * 0.7, track.y + track.height / 2);
+    await sleep(400);
+    const moved = await slider();
+    assert.equal(moved.unset, false);
+    assert.ok(Math.abs(Number(await property(page, TASK_1, 'temperature')) - 0.7) <= 0.1, moved.value);
+
+    await update(page, TASK_2, { stepType: 'prompt', temperature: 0.3 });
+    await selectById(page, TASK_2);
+    await until(async () => (await titles(page)).join('|') === 'Properties|Prompt' && (await slider()).shown === '0.3', 'the stored prompt');
+    assert.deepEqual(await slider(), { value: '0.3', unset: false, shown: '0.3' });
+  });
+
   test('diagram form: the background shows the diagram; its name reaches the process and the definitions; a connection renamed to nothing loses its name', async (page, url) => {
     await openWithPanel(page, url, 'Properties');
     await run(page, `f.service('selection').select(null);`);

@@ -126,8 +126,10 @@ describe('number controls', () => {
     const slider = query<HTMLInputElement>('input[type="range"]');
     expect([slider.min, slider.max, slider.step]).toEqual(['0', '1', '0.1']);
     expect(query('.range-value').textContent).toBe('');
+    expect([slider.classList.contains('unset'), slider.getAttribute('aria-valuetext')]).toEqual([true, 'Not set']);
     typeInto(slider, '0.7');
     expect([state.value, query('.range-value').textContent, oninput.mock.calls.length]).toEqual([0.7, '0.7', 1]);
+    expect([slider.classList.contains('unset'), slider.getAttribute('aria-valuetext')]).toEqual([false, null]);
   });
 });
 
