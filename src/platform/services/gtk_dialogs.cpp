@@ -2,6 +2,7 @@
 
 #include "platform/gobject_ptr.hpp"
 #include "platform/services/dialog_provider.hpp"
+#include "platform/services/message_text.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -95,9 +96,9 @@ class GtkDialogs final : public DialogProvider {
 
   void show_message(GtkWindow* parent, MessageDialogRequest request, ButtonChoice done) override {
     // The text is data, never a format: "50% done.kiv" shows as it is.
+    const std::string shown = shown_message_text(request.message);
     GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               message_type(request.kind), GTK_BUTTONS_NONE, "%s",
-                                               request.message.c_str());
+                                               message_type(request.kind), GTK_BUTTONS_NONE, "%s", shown.c_str());
     if (request.title) gtk_window_set_title(GTK_WINDOW(dialog), request.title->c_str());
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
       GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), request.buttons[i].c_str(), static_cast<gint>(i));

@@ -5,6 +5,7 @@ import { diagramWith, flowElements, recordingModeling, registryOf } from '../tes
 import { TEST_KINDS } from '../test-support/kinds';
 import { createModdle, readXml } from '../test-support/moddle';
 import { EditorSession, IMPORT_FAILURE_MESSAGE, type ModelerLike } from './editor-session';
+import { ERROR_EXCERPT_LIMIT } from './error-excerpt';
 
 // A modeler whose services are fakes around a real event bus and model.
 async function fakeEditor(processContent = '') {
@@ -91,6 +92,16 @@ describe('EditorSession', () => {
     const result = await session.importXml('not xml');
     expect(result).toEqual({ migrated: false, ok: false, error: 'unparsable content' });
     expect(hooks.logError).toHaveBeenCalledWith(IMPORT_FAILURE_MESSAGE, expect.any(Error));
+  });
+
+  it('logs and answers a short excerpt of an error that quotes megabytes of the file', async () => {
+    const { session, hooks, modeler } = await fakeEditor();
+    const leading = 'Lorem ipsum dolor sit amet. '.repeat(750_000);
+    vi.mocked(modeler.importXML).mockRejectedValueOnce(new Error(`unparsable content ${leading} detected\n\tline: 0\n\tcolumn: 0`));
+    const result = await session.importXml(leading);
+    const excerpt = `unparsable content ${leading}`.slice(0, ERROR_EXCERPT_LIMIT) + '\u2026';
+    expect(result).toEqual({ migrated: false, ok: false, error: excerpt });
+    expect(hooks.logError).toHaveBeenCalledWith(IMPORT_FAILURE_MESSAGE, excerpt);
   });
 
   it('adds and prunes entries on the diagram root after a task shape comes or goes', async () => {

@@ -13,6 +13,7 @@ import {
   type UpkeepJob,
 } from '../workflow-meta';
 import { getDiagramRoot } from './diagram-root';
+import { errorExcerpt } from './error-excerpt';
 
 export interface ModelerLike {
   get(name: string, strict?: boolean): any;
@@ -171,8 +172,12 @@ export class EditorSession {
       this.fitViewport();
       return { migrated: this.normalize(), ok: true };
     } catch (error) {
-      this.logError(IMPORT_FAILURE_MESSAGE, error);
-      return { migrated: false, ok: false, error: describe(error) };
+      const text = describe(error);
+      const excerpt = errorExcerpt(text);
+      // A long error is logged as its excerpt: a console line of megabytes
+      // holds the page up for seconds.
+      this.logError(IMPORT_FAILURE_MESSAGE, excerpt === text ? error : excerpt);
+      return { migrated: false, ok: false, error: excerpt };
     }
   }
 

@@ -1,4 +1,5 @@
 // The texts of the file flows' dialogs.
+import { errorExcerpt } from '../../editor/diagram-editor/error-excerpt';
 import { fileName, titleFor } from '../stores';
 
 export interface DialogText {
@@ -6,9 +7,10 @@ export interface DialogText {
   message: string;
 }
 
+// The reader's error may quote the whole file: the message quotes an excerpt.
 export const openFailed = (path: string, error: string): DialogText => ({
   title: 'Open Failed',
-  message: `Could not open "${fileName(path)}":\n\n${error}`,
+  message: `Could not open "${fileName(path)}":\n\n${errorExcerpt(error)}`,
 });
 
 export const saveFailed = (path: string, error: string): DialogText => ({

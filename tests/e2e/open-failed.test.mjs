@@ -1,0 +1,81 @@
+// A large file that is not a diagram, opened through "All Files": the
+// "Open Failed" message quotes a short excerpt of the parser's error, and
+// the native message dialog bounds what it lays out of any page's text, so
+// that no window freezes.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+
+import { Desktop, launchApp, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+
+const CONTROL = '\uE009';
+const TWENTY_MB_OF_TEXT = 'Lorem ipsum dolor sit amet, consectetur adipiscing elit. '.repeat(368_000);
+
+async function pressCtrlO(session) {
+  await session.keys([
+    { type: 'keyDown', value: CONTROL }, { type: 'keyDown', value: 'o' },
+    { type: 'keyUp', value: 'o' }, { type: 'keyUp', value: CONTROL },
+  ]);
+  await session.releaseActions();
+}
+
+describe('"Open Failed" for a large file that is not XML', () => {
+  it('quotes one short line of the parser error and leaves the window as it was', async () => {
+    const desktop = await Desktop.start();
+    const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
+    const file = join(desktop.home, 'notes.txt');
+    writeFileSync(file, TWENTY_MB_OF_TEXT);
+    const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+    try {
+      await waitForStartUp(app.session);
+      dialogs.answer(file, true);
+      await pressCtrlO(app.session);
+      await dialogs.waitForShown(1);
+      const picked = Date.now();
+      const [, failed] = await dialogs.waitForShown(2, 60000);
+      console.log(`# pick to "Open Failed": ${Date.now() - picked} ms`);
+      assert.ok(failed, 'no "Open Failed" message');
+      assert.equal(failed.title, 'Open Failed');
+      const header = 'Could not open "notes.txt":\n\n';
+      assert.ok(failed.message.startsWith(header), failed.message.slice(0, 200));
+      const quoted = failed.message.slice(header.length);
+      assert.ok(quoted.length > 0 && quoted.length <= 400, `quotes ${quoted.length} characters`);
+      assert.doesNotMatch(quoted, /[\r\n]/);
+      assert.deepEqual(
+        await app.session.execute(
+          'return [document.querySelector(".status-path")?.textContent, document.querySelector(".status-indicator")?.textContent]',
+        ),
+        ['Untitled', 'Saved'],
+      );
+    } finally {
+      await app.close();
+      await desktop.stop();
+    }
+  });
+
+  it('shows a native message of 20 MB cut short, at once, and every window goes on answering', async () => {
+    const desktop = await Desktop.start();
+    const app = await launchApp({ desktop });
+    try {
+      await waitForStartUp(app.session);
+      const asked = Date.now();
+      await app.session.execute(
+        `window.__KIV_IPC__.invoke('plugin:dialog|message', { message: 'x'.repeat(20 * 1024 * 1024), title: 'Huge', kind: 'error' });`,
+      );
+      await waitFor('the message dialog', async () => (await desktop.windows()).some((w) => w.title === 'Huge'), 10000);
+      const shownAfter = Date.now() - asked;
+      console.log(`# 20 MB message to its dialog on screen: ${shownAfter} ms`);
+      // Laid out whole, GTK took minutes on the GUI thread, and the page's
+      // call above did not even return before.
+      assert.ok(shownAfter < 10000, `the dialog took ${shownAfter} ms`);
+      // The GUI thread answers: a new window opens and its page starts.
+      const opened = await app.session.executeAsync(`return await window.__KIV_IPC__.invoke('open_new_window', { x: 60, y: 60 });`);
+      assert.deepEqual(opened, { ok: true, value: null });
+      await waitFor('the second window', async () => (await desktop.windows()).filter((w) => w.title.startsWith('KIV Strovo')).length === 2, 10000);
+    } finally {
+      await app.close();
+      await desktop.stop();
+    }
+  });
+});
