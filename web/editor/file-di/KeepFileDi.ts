@@ -65,8 +65,16 @@ export default class KeepFileDi {
   private openingDiagrams = new Set<any>();
 
   constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike) {
-    eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => this.remember(event.definitions));
-    eventBus.on('import.done', BEFORE_PLANES_MOVE, () => this.rememberOpened());
+    // A text that does not parse leaves the previous diagram in place.
+    let unparsed = false;
+    eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
+      unparsed = !event.definitions;
+      if (!unparsed) this.remember(event.definitions);
+    });
+    eventBus.on('import.done', BEFORE_PLANES_MOVE, () => {
+      if (!unparsed) this.rememberOpened();
+      unparsed = false;
+    });
     const toXML = moddle.toXML.bind(moddle);
     // The writer works synchronously inside the call: the model is as the
     // editor left it again before anything else runs.

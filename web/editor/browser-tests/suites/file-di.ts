@@ -82,6 +82,11 @@ test('the children of a collapsed sub-process stay on the file\'s plane, moved o
   truthy(changes.every((change) => /Inner2|InnerFlow/.test(change.at)), 'only the moved child and its flow changed');
   const reopened = await editor.component.importXml(afterMove);
   truthy(reopened.ok && canvas.findRoot('Sub_plane'), 'the saved file opens with its drill-down');
+
+  // A text that does not open leaves the diagram, and how it is saved, alone.
+  await editor.component.importXml(COLLAPSED);
+  equal((await editor.component.importXml('not a diagram')).ok, false, 'unparsable text opens');
+  equal(describeChanges((await compareDocuments(COLLAPSED, await saveOf(editor))).changes), [], 'changes after a failed open');
   editor.close();
 });
 
