@@ -54,46 +54,65 @@ describe('relaunch by package kind', () => {
     await waitFor('the old program to end', () => argumentsOf(program) === null, 10000);
   });
 
-  it('a Debian package takes its own feed entry, installs through pkexec dpkg -i and starts the installed program again', async () => {
-    const folder = join(desktop.root, 'deb');
-    const program = programOfKind(join(folder, 'usr', 'bin'), 'deb');
-    const record = join(folder, 'relaunched-with');
-    // Stand-ins that log their arguments. pkexec "installs": it keeps the
-    // package it was given and puts the new release at the program's path,
-    // as dpkg would.
-    const standIns = join(folder, 'stand-ins');
-    const calls = join(folder, 'calls');
-    mkdirSync(standIns);
-    mkdirSync(calls);
-    const newRelease = join(folder, 'new-release');
-    writeFileSync(newRelease, recorder(record));
-    for (const name of ['pkexec', 'zenity', 'kdialog', 'sudo', 'dpkg', 'rpm']) {
-      const install = name === 'pkexec'
-        ? `cp "$3" "${calls}/package" && cp "${newRelease}" "${program}.new" && chmod 755 "${program}.new" && mv "${program}.new" "${program}"\n`
-        : 'exit 1\n';
-      writeFileSync(join(standIns, name), `#!/bin/sh\nprintf '%s\\0' "$@" > "${calls}/${name}"\n${install}`);
-      chmodSync(join(standIns, name), 0o755);
-    }
+  it('a Debian package takes its own feed entry, installs through pkexec dpkg -i, or sudo with the password, and starts the installed program again', async () => {
     const deb = Buffer.concat([Buffer.from('!<arch>\ndebian-binary   '), Buffer.alloc(200, 0x20)]);
     feed = await startUpdateFeed({ version: '9.9.9', package: deb, packageName: 'kiv-strovo_9.9.9_amd64.deb',
-      platform: 'linux-x86_64-deb', holdManifest: true });
+      platform: 'linux-x86_64-deb' });
+    // What each stand-in does after logging its arguments (and sudo its
+    // input); absent ones fail. "install" keeps the package file it was
+    // given (the last argument) and puts the new release at the program's
+    // path, as dpkg would.
+    const cases = [
+      { name: 'pkexec', does: { pkexec: 'install' },
+        calls: { pkexec: ['dpkg', '-i', 'PACKAGE'] } },
+      { name: 'password', does: { pkexec: 'exit 126', zenity: 'printf "  s3cret pass \\n"', sudo: 'install' },
+        calls: { pkexec: ['dpkg', '-i', 'PACKAGE'],
+          zenity: ['--password', '--title=Authentication Required', '--text=Enter your password to install the update:'],
+          sudo: ['-S', 'dpkg', '-i', 'PACKAGE'] },
+        stdin: 's3cret pass\n' },
+    ];
+    for (const c of cases) {
+      const folder = join(desktop.root, `deb-${c.name}`);
+      const program = programOfKind(join(folder, 'usr', 'bin'), 'deb');
+      const record = join(folder, 'relaunched-with');
+      const standIns = join(folder, 'stand-ins');
+      const calls = join(folder, 'calls');
+      mkdirSync(standIns);
+      mkdirSync(calls);
+      writeFileSync(join(folder, 'new-release'), recorder(record));
+      const install = `for last; do :; done; cp "$last" "${calls}/package" && ` +
+        `cp "${folder}/new-release" "${program}.new" && chmod 755 "${program}.new" && mv "${program}.new" "${program}"`;
+      for (const name of ['pkexec', 'zenity', 'kdialog', 'sudo', 'dpkg', 'rpm']) {
+        const action = c.does[name] === 'install' ? install : (c.does[name] ?? 'exit 1');
+        const input = name === 'sudo' ? `cat > "${calls}/sudo-input"\n` : '';
+        writeFileSync(join(standIns, name), `#!/bin/sh\nprintf '%s\\0' "$@" > "${calls}/${name}"\n${input}${action}\n`);
+        chmodSync(join(standIns, name), 0o755);
+      }
+      feed.requests.length = 0;
+      feed.set({ holdManifest: true });
 
-    const started = await startWithUpdateCheck({ desktop, feed, program,
-      env: { PATH: `${standIns}:${process.env.PATH}` } });
-    app = started.app;
-    const [shown] = await started.dialogs.waitForShown(1, 20000);
-    assert.deepEqual(shown && { title: shown.title, message: shown.message }, updateReady('9.9.9'));
+      const started = await startWithUpdateCheck({ desktop, feed, program,
+        env: { PATH: `${standIns}:${process.env.PATH}` } });
+      app = started.app;
+      const [shown] = await started.dialogs.waitForShown(1, 20000);
+      assert.deepEqual(shown && { title: shown.title, message: shown.message }, updateReady('9.9.9'), c.name);
 
-    await waitFor('the relaunched program', () => existsSync(record), 20000);
-    assert.deepEqual(readdirSync(calls).sort(), ['package', 'pkexec'], 'pkexec alone was asked');
-    const [command, option, packageFile, ...rest] = recorded(join(calls, 'pkexec'));
-    assert.deepEqual([command, option, rest], ['dpkg', '-i', []]);
-    assert.match(packageFile, /^\/.+\/[^/]+$/);
-    assert.ok(readFileSync(join(calls, 'package')).equals(deb), 'the package file holds the verified bytes');
-    assert.equal(existsSync(packageFile), false, 'the package file is removed afterwards');
-    assert.deepEqual(recorded(record), started.launchedWith.slice(1));
-    assert.deepEqual(started.launchedWith.slice(-ARGS.length), ARGS);
-    assert.deepEqual(feed.requests.map((r) => r.path),
-      [MANIFEST_PATH, '/packages/kiv-strovo_9.9.9_amd64.deb']);
+      await waitFor(`${c.name}: the relaunched program`, () => existsSync(record), 20000);
+      const packageFile = recorded(join(calls, 'pkexec'))[2];
+      assert.match(packageFile, /^\/.+\/[^/]+$/, c.name);
+      const logged = Object.fromEntries(Object.keys(c.calls).map((name) =>
+        [name, recorded(join(calls, name)).map((a) => (a === packageFile ? 'PACKAGE' : a))]));
+      assert.deepEqual(logged, c.calls, c.name);
+      const asked = readdirSync(calls).filter((f) => !['package', 'sudo-input'].includes(f)).sort();
+      assert.deepEqual(asked, Object.keys(c.calls).sort(), `${c.name}: no other program was asked`);
+      if (c.stdin) assert.equal(readFileSync(join(calls, 'sudo-input'), 'utf8'), c.stdin, c.name);
+      assert.ok(readFileSync(join(calls, 'package')).equals(deb), `${c.name}: the package file holds the verified bytes`);
+      assert.equal(existsSync(packageFile), false, `${c.name}: the package file is removed afterwards`);
+      assert.deepEqual(recorded(record), started.launchedWith.slice(1), c.name);
+      assert.deepEqual(started.launchedWith.slice(-ARGS.length), ARGS, c.name);
+      assert.deepEqual(feed.requests.map((r) => r.path), [MANIFEST_PATH, '/packages/kiv-strovo_9.9.9_amd64.deb'], c.name);
+      await app.close();
+      app = undefined;
+    }
   });
 });
