@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, runProgram, waitForPage } from './harness.mjs';
+import { Desktop, launchApp, runProgram, waitForPage, waitForStartUp } from './harness.mjs';
 
 describe('start-up', () => {
   let desktop;
@@ -51,6 +51,22 @@ describe('start-up', () => {
         windows.map(({ title, width, height }) => ({ title, width, height })),
         [{ title: 'KIV Strovo 0.4.6', width: 1280, height: 800 }],
       );
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('logs the load and, once the page guards its close, that the window is ready', async () => {
+    const app = await launchApp({ desktop, env: { G_MESSAGES_DEBUG: 'kiv-strovo' } });
+    try {
+      await waitForStartUp(app.session, { closeGuide: false });
+      const lines = app.log.lines();
+      const index = (pattern) => lines.findIndex((line) => pattern.test(line));
+      const loaded = index(/kiv-strovo-DEBUG: .*window main loaded kiv:\/\/localhost\/index\.html$/);
+      const kinds = index(/\[TypeRegistry\] Loaded 46 built-in types\./);
+      const ready = index(/kiv-strovo-DEBUG: .*window main ready$/);
+      assert.ok(loaded >= 0 && kinds > loaded && ready > kinds, lines.join('\n'));
+      assert.equal(lines.filter((line) => / ready$/.test(line)).length, 1);
     } finally {
       await app.close();
     }

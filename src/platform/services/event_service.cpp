@@ -1,5 +1,7 @@
 #include "platform/services/event_service.hpp"
 
+#include <glib.h>
+
 #include "platform/ipc/args.hpp"
 
 namespace kiv::platform {
@@ -34,8 +36,12 @@ void listen(EventRegistry& registry, ipc::Invocation&& call, ipc::ResponderPtr r
   if (!target) return reply->reject(target.error());
   auto handler = args.unsigned_integer("handler");
   if (!handler) return reply->reject(handler.error());
+  // A page guards its own close as the last step of its start-up. Seen with
+  // G_MESSAGES_DEBUG=kiv-strovo; the start-up measurement waits for it.
+  const bool closeGuard = event.value() == kCloseRequestedEvent && target.value() == call.windowLabel;
   const std::uint32_t id = registry.listen(std::move(event.value()), {call.windowLabel, call.pageGeneration},
                                            std::move(target.value()), handler.value());
+  if (closeGuard) g_debug("window %s ready", call.windowLabel.c_str());
   reply->resolve(id);
 }
 
