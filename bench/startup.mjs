@@ -1,75 +1,198 @@
 #!/usr/bin/env node
-// Measures the program's start: wall time from process start to the main
-// window's load event, and the proportional set size of the program and the
-// webview's processes once the page has settled. A measurement, not a test.
+// Start-up, memory and invoke round trip of the program against the floor: a
+// bare GTK + WebKitGTK program (bench/floor/floor.c) that serves a page from
+// its own secure scheme and answers one call from it. Both run interleaved
+// under one X server, the side that goes first alternating, and each row
+// prints the medians and their ratio. A measurement, not a test.
 //
-//   node bench/startup.mjs [path/to/kiv-strovo] [runs]
+//   node bench/startup.mjs [--runs N] [--program path/to/kiv-strovo]
+//
+// Without --program the bench builds the program in build/bench/program
+// (release, with the automation path that the round-trip row drives, the
+// update feed on a loopback port where nothing listens).
 
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { parseArgs } from 'node:util';
 
-const binary = resolve(process.argv[2] ?? 'build/test/src/kiv-strovo');
-const runs = Number(process.argv[3] ?? 5);
-process.env.KIV_STROVO_BIN = binary;
-const { Desktop, descendantsOf } = await import('../tests/e2e/harness.mjs');
+import { Desktop, descendantsOf, launchApp, waitFor, waitForStartUp } from '../tests/e2e/harness.mjs';
+import { buildFloor, buildProgram } from './startup/builds.mjs';
+import { median, printTable, ratio } from './startup/table.mjs';
+
+const { values: options } = parseArgs({
+  options: { runs: { type: 'string', default: '7' }, program: { type: 'string' } },
+});
+const RUNS = Number(options.runs);
+// After start-up complete, so that the memory figure includes what the page
+// does right after it (the first paint, timers it set).
+const SETTLE_MS = 2000;
+const ROUNDS = 1000;
+const ROUND_BATCH = 50;
+
+const program = { name: 'program', binary: options.program ?? buildProgram(), domain: 'kiv-strovo', args: [] };
+const floor = { name: 'floor', binary: buildFloor(), domain: 'floor', args: [] };
 
 function pssKiB(pid) {
   try {
-    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    return Number(rollup.match(/^Pss:\s+(\d+) kB/m)[1]);
+    return Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m)[1]);
   } catch {
     return 0;
   }
 }
 
-function processName(pid) {
+function processRole(pid) {
+  let name = '?';
   try {
-    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+    name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
   } catch {
-    return '?';
+    // gone meanwhile
+  }
+  // The kernel keeps the first 15 characters of a process's name.
+  if (name.startsWith('WebKitWebProc')) return 'web';
+  if (name.startsWith('WebKitNetwork')) return 'network';
+  return 'ui';
+}
+
+function alive(pid) {
+  try {
+    return !/^\S+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
   }
 }
 
-async function once(desktop, compositing) {
-  const env = desktop.env({ G_MESSAGES_DEBUG: 'kiv-strovo' });
+// One launch: times from the spawn to the load event and to the ready line,
+// then the proportional set size of the UI, web and network processes.
+async function launch(desktop, side, compositing) {
+  const env = desktop.env({ G_MESSAGES_DEBUG: side.domain });
   if (compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   const started = performance.now();
-  const child = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  const loaded = await new Promise((resolveLoad, reject) => {
-    let text = '';
-    const onData = (chunk) => {
-      text += chunk;
-      if (/window main loaded kiv:\/\/localhost\/index\.html/.test(text)) resolveLoad(performance.now() - started);
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-    child.on('exit', (code) => reject(new Error(`exited ${code}: ${text}`)));
-    setTimeout(() => reject(new Error(`no load event: ${text}`)), 30000);
-  });
-  await sleep(2000);
+  const child = spawn(side.binary, side.args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const seen = {};
+  let output = '';
+  const onData = (chunk) => {
+    output += chunk;
+    const now = performance.now() - started;
+    if (seen.loaded === undefined && /window main loaded /.test(output)) seen.loaded = now;
+    if (seen.ready === undefined && /window main ready/.test(output)) seen.ready = now;
+  };
+  child.stdout.on('data', onData);
+  child.stderr.on('data', onData);
+  try {
+    await waitFor(`${side.name} start-up`, () => seen.ready !== undefined && seen.loaded !== undefined, 60000);
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw new Error(`${error.message}\n${output}`);
+  }
+  await sleep(SETTLE_MS);
+  const pss = { ui: 0, web: 0, network: 0 };
   const pids = descendantsOf(child.pid);
-  const memory = pids.map((pid) => ({ name: processName(pid), pssKiB: pssKiB(pid) }));
+  for (const pid of pids) pss[processRole(pid)] += pssKiB(pid) / 1024;
   child.kill('SIGTERM');
-  await new Promise((r) => child.once('exit', r));
-  return { loadedMs: loaded, memory };
+  await waitFor(`${side.name} to exit`, () => !pids.some(alive), 10000).catch(() => {
+    for (const pid of pids.filter(alive)) process.kill(pid, 'SIGKILL');
+  });
+  return { loadedMs: seen.loaded, readyMs: seen.ready, pss };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// Round trips of a small command, timed in the page in batches because the
+// page's clock is coarse; the median batch's mean per call.
+const ROUND_TRIP_SCRIPT = `
+  const times = [];
+  for (let b = 0; b < ${ROUNDS / ROUND_BATCH}; b++) {
+    const t = performance.now();
+    for (let i = 0; i < ${ROUND_BATCH}; i++) await window.__KIV_IPC__.invoke('get_startup_args');
+    times.push((performance.now() - t) / ${ROUND_BATCH});
+  }
+  times.sort((a, b) => a - b);
+  return times[times.length >> 1];`;
 
+// The page's own marks of its start-up steps, from navigation start.
+const STEPS_SCRIPT = `
+  const nav = performance.getEntriesByType('navigation')[0];
+  const steps = { 'load event': nav.loadEventEnd };
+  for (const mark of performance.getEntriesByType('mark')) if (mark.name.startsWith('startup:')) steps[mark.name.slice(8)] = mark.startTime;
+  return steps;`;
+
+async function programRoundTrip(desktop) {
+  const app = await launchApp({ desktop, browser: program.binary });
+  try {
+    await waitForStartUp(app.session, { closeGuide: false });
+    const steps = await app.session.executeAsync(STEPS_SCRIPT);
+    const roundTrip = await app.session.executeAsync(ROUND_TRIP_SCRIPT);
+    if (!roundTrip.ok) throw new Error(`round trip: ${roundTrip.error}`);
+    return { ms: roundTrip.value, steps: steps.ok ? steps.value : {} };
+  } finally {
+    await app.close();
+  }
+}
+
+async function floorRoundTrip(desktop) {
+  const child = spawn(floor.binary, [`index.html?rounds=${ROUNDS}`], { env: desktop.env(), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => (output += chunk));
+  try {
+    const line = await waitFor('the floor round trips', () => output.match(/round trip median ([\d.]+) ms/), 60000);
+    return { ms: Number(line[1]) };
+  } finally {
+    child.kill('SIGTERM');
+    await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
+  }
+}
+
+const samples = { program: [], floor: [] };
+const trips = { program: [], floor: [] };
 const desktop = await Desktop.start();
 try {
-  for (const compositing of [false, true]) {
-    const results = [];
-    for (let i = 0; i < runs; i++) results.push(await once(desktop, compositing));
-    const totals = results.map((r) => r.memory.reduce((sum, p) => sum + p.pssKiB, 0) / 1024);
-    console.log(`compositing ${compositing ? 'on' : 'off'}: ${runs} runs`);
-    console.log(`  load event after start: median ${median(results.map((r) => r.loadedMs)).toFixed(0)} ms` +
-      ` (${results.map((r) => r.loadedMs.toFixed(0)).join(', ')})`);
-    console.log(`  proportional set size: median ${median(totals).toFixed(0)} MB`);
-    for (const p of results.at(-1).memory) console.log(`    ${p.name}: ${(p.pssKiB / 1024).toFixed(1)} MB`);
+  for (let run = 0; run < RUNS; run++) {
+    const order = run % 2 === 0 ? [program, floor] : [floor, program];
+    for (const compositing of [false, true]) {
+      for (const side of order) samples[side.name].push({ compositing, ...(await launch(desktop, side, compositing)) });
+    }
+    for (const side of order) trips[side.name].push(side === program ? await programRoundTrip(desktop) : await floorRoundTrip(desktop));
+    process.stderr.write(`startup bench: run ${run + 1}/${RUNS} done\n`);
   }
 } finally {
   await desktop.stop();
+}
+
+const pick = (name, compositing, figure) => median(samples[name].filter((s) => s.compositing === compositing).map(figure));
+const rows = [];
+const timeRow = (label, figure, goal) => {
+  for (const compositing of [false, true]) {
+    const p = pick('program', compositing, figure);
+    const f = pick('floor', compositing, figure);
+    rows.push([`${label}, compositing ${compositing ? 'on' : 'off'}`, p.toFixed(0), f.toFixed(0), ratio(p, f), goal]);
+  }
+};
+timeRow('process start -> load event (ms)', (s) => s.loadedMs, '<= 1.1');
+timeRow('process start -> start-up complete (ms)', (s) => s.readyMs, '<= 1.3');
+for (const compositing of [false, true]) {
+  const total = (s) => s.pss.ui + s.pss.web + s.pss.network;
+  const p = pick('program', compositing, total);
+  const f = pick('floor', compositing, total);
+  rows.push([`PSS of all processes after start, compositing ${compositing ? 'on' : 'off'} (MiB)`, p.toFixed(1), f.toFixed(1), ratio(p, f), '<= 1.2']);
+  for (const role of ['ui', 'web', 'network']) {
+    const pr = pick('program', compositing, (s) => s.pss[role]);
+    const fr = pick('floor', compositing, (s) => s.pss[role]);
+    rows.push([`  ${role} process`, pr.toFixed(1), fr.toFixed(1), ratio(pr, fr), '']);
+  }
+}
+const tp = median(trips.program.map((t) => t.ms));
+const tf = median(trips.floor.map((t) => t.ms));
+rows.push(['small invoke round trip, median (ms)', tp.toFixed(3), tf.toFixed(3), ratio(tp, tf), '<= 1.1']);
+
+console.log(`start-up and memory: program vs floor, ${RUNS} runs each, medians`);
+printTable([['row', 'program', 'floor', 'ratio', 'goal'], ...rows]);
+
+// Where the program's start-up goes, from the page's own marks.
+const stepNames = Object.keys(trips.program[0]?.steps ?? {});
+if (stepNames.length > 0) {
+  console.log('\nprogram start-up steps, ms from navigation start (compositing off, medians):');
+  const stepRows = stepNames
+    .map((name) => [name, median(trips.program.map((t) => t.steps[name] ?? NaN))])
+    .sort((a, b) => a[1] - b[1])
+    .map(([name, ms]) => [name, ms.toFixed(0)]);
+  printTable([['step', 'ms'], ...stepRows]);
 }

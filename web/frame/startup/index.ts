@@ -7,6 +7,12 @@ import type { DocumentStore } from '../stores';
 
 export type Unsubscribe = () => void;
 
+// Each step's end as a performance mark ("startup:kinds" ...), so that the
+// start-up bench can tell where the time goes.
+function markStep(step: string): void {
+  globalThis.performance?.mark?.(`startup:${step}`);
+}
+
 export interface StartupOptions {
   loadTypeRegistry(): Promise<void>;
   showBlankDiagram(): Promise<void>;
@@ -36,14 +42,18 @@ export class PageStartup {
 
   async run(): Promise<void> {
     const o = this.#o;
+    markStep('begin');
     await this.#step('Loading the element kinds', () => o.loadTypeRegistry());
+    markStep('kinds');
     await this.#step('Showing the blank diagram', () => o.showBlankDiagram());
     o.documents.setFilePath(null);
     o.documents.markClean();
+    markStep('blank diagram');
     await this.#step('Opening the pending file', async () => {
       const path = await o.fetchPendingFile();
       if (path !== null) await o.loadPendingFile(path);
     });
+    markStep('pending file');
     this.#pendingFileTaken();
 
     const subscribed = await Promise.allSettled(o.subscriptions.map(async (subscribe) => subscribe()));
@@ -51,7 +61,9 @@ export class PageStartup {
       if (outcome.status === 'fulfilled') this.#keep(outcome.value);
       else this.#logError('Subscribing to an event failed:', outcome.reason);
     }
+    markStep('events');
     await this.#step('Installing the close guard', async () => this.#keep(await o.installCloseGuard()));
+    markStep('close guard');
   }
 
   /** Ends every subscription, also those that arrive after this call. */

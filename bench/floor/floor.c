@@ -1,0 +1,89 @@
+// The least a GTK 3 + WebKit2GTK 4.1 program does to show a page: a secure
+// scheme of its own serving an HTML document and a module script from memory,
+// and one call from the page answered the way the program answers (a JSON
+// text posted in, a settle script evaluated out). Logs "window main loaded"
+// and "window main ready" (after that call) under G_MESSAGES_DEBUG=floor.
+//   floor [page]   e.g. "index.html?rounds=500" for the round-trip figure
+#define G_LOG_DOMAIN "floor"
+#include <gtk/gtk.h>
+#include <string.h>
+#include <webkit2/webkit2.h>
+
+static const char kIndex[] = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title></title>"
+  "<script type=\"module\" src=\"/main.js\"></script></head><body></body></html>";
+static const char kMain[] =
+  "const pending = new Map(); let next = 1;\n"
+  "window.__settle = (id, ok, value) => { const p = pending.get(id); pending.delete(id); (ok ? p.resolve : p.reject)(value); };\n"
+  "const invoke = (cmd, args = {}) => new Promise((resolve, reject) => { const id = next++;\n"
+  "  pending.set(id, { resolve, reject }); webkit.messageHandlers.floor.postMessage(JSON.stringify({ id, cmd, args })); });\n"
+  "await invoke('listen', { event: 'close-requested' });\n"
+  "const rounds = Number(new URLSearchParams(location.search).get('rounds') ?? 0);\n"
+  "if (rounds > 0) { const times = [];\n"  // batches of 50: the clock is coarse
+  "  for (let b = 0; b < rounds / 50; b++) { const t = performance.now();\n"
+  "    for (let i = 0; i < 50; i++) await invoke('get_startup_args');\n"
+  "    times.push((performance.now() - t) / 50); }\n"
+  "  times.sort((a, b) => a - b); await invoke('report', { median: times[times.length >> 1] }); }\n";
+static char** arguments;
+
+static void serve(WebKitURISchemeRequest* request, gpointer unused) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const gboolean script = g_strcmp0(path, "/main.js") == 0;
+  const char* body = script ? kMain : kIndex;
+  GInputStream* stream = g_memory_input_stream_new_from_data(body, (gssize)strlen(body), NULL);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)strlen(body));
+  webkit_uri_scheme_response_set_content_type(response, script ? "text/javascript" : "text/html");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+static void on_message(WebKitUserContentManager* content, WebKitJavascriptResult* result, gpointer view) {
+  JSCValue* posted = webkit_javascript_result_get_js_value(result);
+  char* text = jsc_value_to_string(posted);
+  JSCValue* call = jsc_value_new_from_json(jsc_value_get_context(posted), text);
+  JSCValue* id = jsc_value_object_get_property(call, "id");
+  JSCValue* cmd = jsc_value_object_get_property(call, "cmd");
+  char* name = jsc_value_to_string(cmd);
+  JSCValue* answer = g_str_equal(name, "get_startup_args")
+    ? jsc_value_new_array_from_strv(jsc_value_get_context(posted), (const char* const*)arguments)
+    : jsc_value_new_null(jsc_value_get_context(posted));
+  char* json = jsc_value_to_json(answer, 0);
+  char* script = g_strdup_printf("window.__settle(%d,true,%s);", jsc_value_to_int32(id), json);
+  webkit_web_view_evaluate_javascript(view, script, -1, NULL, NULL, NULL, NULL, NULL);
+  if (g_str_equal(name, "listen")) g_debug("window main ready");
+  if (g_str_equal(name, "report")) {
+    JSCValue* args = jsc_value_object_get_property(call, "args");
+    JSCValue* median = jsc_value_object_get_property(args, "median");
+    g_print("round trip median %.4f ms\n", jsc_value_to_double(median));
+    g_object_unref(median); g_object_unref(args);
+  }
+  g_free(script); g_free(json); g_free(name); g_free(text);
+  g_object_unref(answer); g_object_unref(cmd); g_object_unref(id); g_object_unref(call);
+}
+
+static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer unused) {
+  if (event == WEBKIT_LOAD_FINISHED) g_debug("window main loaded %s", webkit_web_view_get_uri(view));
+}
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  arguments = argv;
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "floor", serve, NULL, NULL);
+  webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "floor");
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  g_signal_connect(content, "script-message-received::floor", G_CALLBACK(on_message), view);
+  webkit_user_content_manager_register_script_message_handler(content, "floor");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  char* url = g_strconcat("floor://localhost/", argc > 1 ? argv[1] : "index.html", NULL);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+  g_free(url);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
