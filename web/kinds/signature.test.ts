@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createVerifier } from './signature';
+import { createVerifier, verifyTypeSignature, withChecksStarted } from './signature';
+import { builtInTypes } from './builtins';
 import { createTestSigner, sampleKind } from './test-support/signer';
 import knownAnswer from './test-support/known-answer.json';
 import type { TypeDefinition } from './types';
@@ -103,5 +104,45 @@ describe('verifyTypeSignature', () => {
   it('answers false when the key cannot be imported or Web Crypto is missing', async () => {
     expect(await createVerifier({ kty: 'EC', crv: 'P-256', x: 'AAAA', y: 'AAAA' })(kind)).toBe(false);
     expect(await createVerifier(signer.publicJwk, null as unknown as SubtleCrypto)(kind)).toBe(false);
+  });
+});
+
+describe('checks started ahead', () => {
+  const other = signer.signed(sampleKind({ name: 'Other' }));
+
+  function counted() {
+    const checked: unknown[] = [];
+    const counting = (definition: unknown) => {
+      checked.push(definition);
+      return verify(definition);
+    };
+    return { checked, counting };
+  }
+
+  it('answers a listed definition from its early check, once, and checks everything else afresh', async () => {
+    const { checked, counting } = counted();
+    const early = withChecksStarted(counting, [kind, other]);
+    expect(checked).toEqual([kind, other]);
+    expect(await early(kind)).toBe(true);
+    expect(await early(other)).toBe(true);
+    expect(checked).toHaveLength(2);
+    expect(await early(kind)).toBe(true);
+    const copy = { ...kind };
+    expect(await early(copy)).toBe(true);
+    expect(checked.slice(2)).toEqual([kind, copy]);
+  });
+
+  it('checks a listed definition afresh when it changed after its early check', async () => {
+    const { checked, counting } = counted();
+    const changing = structuredClone(kind);
+    const early = withChecksStarted(counting, [changing]);
+    changing.form[0].label = 'Changed';
+    expect(await early(changing)).toBe(false);
+    expect(checked).toHaveLength(2);
+  });
+
+  it("accepts the page's own built-in catalogue", async () => {
+    const answers = await Promise.all(builtInTypes.map((definition) => verifyTypeSignature(definition)));
+    expect(answers).toEqual(builtInTypes.map(() => true));
   });
 });

@@ -1,6 +1,7 @@
 // Kind signatures: ECDSA P-256 with SHA-256 over the canonical text of the
 // definition without its signature, checked with the key built into the page.
 import { verificationKey } from 'virtual:kiv-kinds';
+import { builtInTypes } from './builtins';
 import { canonicalJson } from './canonical.js';
 import type { TypeDefinition } from './types';
 
@@ -49,5 +50,30 @@ export function createVerifier(publicKey: JsonWebKey, subtle: SubtleCrypto = glo
   };
 }
 
-/** Whether the definition carries a valid signature under the page's key. */
-export const verifyTypeSignature: (definition: TypeDefinition) => Promise<boolean> = createVerifier(verificationKey);
+/**
+ * A verifier that starts checking `definitions` at once. The page's crypto
+ * runs off its main thread, so the checks proceed while the page builds
+ * itself; a later check of one of these definitions, still unchanged, takes
+ * the answer already under way (once), any other check runs afresh.
+ */
+export function withChecksStarted(verify: SignatureVerifier, definitions: readonly unknown[]): SignatureVerifier {
+  const started = new Map<unknown, { text: string; answer: Promise<boolean> }>();
+  for (const definition of definitions) {
+    started.set(definition, { text: canonicalJson(definition), answer: verify(definition) });
+  }
+  return (definition) => {
+    const early = started.get(definition);
+    if (!early) return verify(definition);
+    started.delete(definition);
+    return canonicalJson(definition) === early.text ? early.answer : verify(definition);
+  };
+}
+
+/**
+ * Whether the definition carries a valid signature under the page's key.
+ * The built-in kinds are checked from the moment the page's script runs.
+ */
+export const verifyTypeSignature: (definition: TypeDefinition) => Promise<boolean> = withChecksStarted(
+  createVerifier(verificationKey),
+  builtInTypes,
+);
