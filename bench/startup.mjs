@@ -33,11 +33,16 @@ const ROUND_BATCH = 50;
 const program = { name: 'program', binary: options.program ?? buildProgram(), domain: 'kiv-strovo', args: [] };
 const floor = { name: 'floor', binary: buildFloor(), domain: 'floor', args: [] };
 
-function pssKiB(pid) {
+// Proportional set size, and the private part that no other process shares:
+// PSS splits shared pages among all their users, so it also moves with what
+// else runs on the machine.
+function memoryKiB(pid) {
   try {
-    return Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m)[1]);
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name) => Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'))[1]);
+    return { pss: field('Pss'), private: field('Private_Clean') + field('Private_Dirty') };
   } catch {
-    return 0;
+    return { pss: 0, private: 0 };
   }
 }
 
@@ -87,13 +92,18 @@ async function launch(desktop, side, compositing) {
   }
   await sleep(SETTLE_MS);
   const pss = { ui: 0, web: 0, network: 0 };
+  const uss = { ui: 0, web: 0, network: 0 };
   const pids = descendantsOf(child.pid);
-  for (const pid of pids) pss[processRole(pid)] += pssKiB(pid) / 1024;
+  for (const pid of pids) {
+    const memory = memoryKiB(pid);
+    pss[processRole(pid)] += memory.pss / 1024;
+    uss[processRole(pid)] += memory.private / 1024;
+  }
   child.kill('SIGTERM');
   await waitFor(`${side.name} to exit`, () => !pids.some(alive), 10000).catch(() => {
     for (const pid of pids.filter(alive)) process.kill(pid, 'SIGKILL');
   });
-  return { loadedMs: seen.loaded, readyMs: seen.ready, pss };
+  return { loadedMs: seen.loaded, readyMs: seen.ready, pss, uss };
 }
 
 // Round trips of a small command, timed in the page in batches because the
@@ -168,17 +178,21 @@ const timeRow = (label, figure, goal) => {
 };
 timeRow('process start -> load event (ms)', (s) => s.loadedMs, '<= 1.1');
 timeRow('process start -> start-up complete (ms)', (s) => s.readyMs, '<= 1.3');
-for (const compositing of [false, true]) {
-  const total = (s) => s.pss.ui + s.pss.web + s.pss.network;
-  const p = pick('program', compositing, total);
-  const f = pick('floor', compositing, total);
-  rows.push([`PSS of all processes after start, compositing ${compositing ? 'on' : 'off'} (MiB)`, p.toFixed(1), f.toFixed(1), ratio(p, f), '<= 1.2']);
-  for (const role of ['ui', 'web', 'network']) {
-    const pr = pick('program', compositing, (s) => s.pss[role]);
-    const fr = pick('floor', compositing, (s) => s.pss[role]);
-    rows.push([`  ${role} process`, pr.toFixed(1), fr.toFixed(1), ratio(pr, fr), '']);
+const memoryRows = (kind, label, goal) => {
+  for (const compositing of [false, true]) {
+    const total = (s) => s[kind].ui + s[kind].web + s[kind].network;
+    const p = pick('program', compositing, total);
+    const f = pick('floor', compositing, total);
+    rows.push([`${label} of all processes after start, compositing ${compositing ? 'on' : 'off'} (MiB)`, p.toFixed(1), f.toFixed(1), ratio(p, f), goal]);
+    for (const role of ['ui', 'web', 'network']) {
+      const pr = pick('program', compositing, (s) => s[kind][role]);
+      const fr = pick('floor', compositing, (s) => s[kind][role]);
+      rows.push([`  ${role} process`, pr.toFixed(1), fr.toFixed(1), ratio(pr, fr), '']);
+    }
   }
-}
+};
+memoryRows('pss', 'PSS', '<= 1.2');
+memoryRows('uss', 'private memory', '');
 const tp = median(trips.program.map((t) => t.ms));
 const tf = median(trips.floor.map((t) => t.ms));
 rows.push(['small invoke round trip, median (ms)', tp.toFixed(3), tf.toFixed(3), ratio(tp, tf), '<= 1.1']);
