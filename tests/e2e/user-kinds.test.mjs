@@ -1,0 +1,127 @@
+// Creating a kind of one's own in the real program started as ./run.sh
+// starts it (scripts/run-with-signing.sh): the local signing service runs on
+// the loopback port the build's page posts to, with the build's key, while
+// the program runs. The kind is signed, stored, registered, and still there
+// after a restart. With the service gone, the kind editor says so in its own
+// words.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { createConnection } from 'node:net';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { binary, Desktop, launchApp, waitFor, waitForStartUp } from './harness.mjs';
+
+const LAUNCHER = new URL('../../scripts/run-with-signing.sh', import.meta.url).pathname;
+const BUILD_DIR = dirname(dirname(binary));
+const SIGNING_URL = process.env.KIV_TEST_SIGNING_URL ?? '';
+const SHOTS = process.env.KIV_TEST_SHOTS;
+const local = /^http:\/\/127\.0\.0\.1:(\d+)$/.exec(SIGNING_URL);
+const NAME = 'My Review Step';
+
+function shot(desktop, name) {
+  if (SHOTS) spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
+}
+
+// Whether something accepts connections on the loopback port.
+const listening = (port) =>
+  new Promise((resolve) => {
+    const socket = createConnection({ host: '127.0.0.1', port: Number(port) });
+    socket.once('connect', () => (socket.destroy(), resolve(true)));
+    socket.once('error', () => resolve(false));
+  });
+
+// The signing service on the build's port, from the kernel's process table.
+function servicePids(port) {
+  return readdirSync('/proc').filter((entry) => {
+    try {
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+      return command.some((part) => part.endsWith('signing-service/server.mjs')) && command.includes(port);
+    } catch {
+      return false;
+    }
+  }).map(Number);
+}
+
+describe('a kind of the user', { skip: local ? false : `the build posts kinds to ${SIGNING_URL || 'no loopback service'}` }, () => {
+  let desktop;
+  let app;
+  const launch = () => launchApp({ desktop, browser: LAUNCHER, args: [BUILD_DIR] });
+
+  const click = (css) => app.session.execute('document.querySelector(arguments[0]).click()', [css]);
+  const typeInto = async (css, text) => {
+    const element = await app.session.findElement(css);
+    await app.session.command('POST', `/element/${element}/value`, { text });
+  };
+  // The open panel is remembered across starts: click only when it is shut.
+  const openTypes = async () => {
+    await app.session.execute('if (!document.querySelector(".create")) document.querySelector(\'.activity-btn[title^="Types"]\').click()');
+    await app.session.waitForScript('the types panel', 'return !!document.querySelector(".create")');
+  };
+  // The names under "My Types", which opens when it is folded.
+  const listedNames = () =>
+    app.session.execute(`
+      const header = [...document.querySelectorAll('.collapse')].find((b) => b.textContent.includes('My Types'));
+      if (!header.querySelector('.arrow').classList.contains('open')) header.click();
+      return [...document.querySelectorAll('.type-name')].map((e) => e.textContent);`);
+  const storedKinds = () => app.session.execute('return JSON.parse(localStorage.getItem("kiv-user-types-v1") ?? "[]")');
+
+  before(async () => {
+    desktop = await Desktop.start();
+  });
+
+  after(async () => {
+    await app?.close();
+    await desktop?.stop();
+  });
+
+  it('is signed by the local service, stored, listed and kept across a restart', async () => {
+    assert.equal(await listening(local[1]), false, 'nothing serves the port before the program starts');
+    app = await launch();
+    await waitForStartUp(app.session);
+    await openTypes();
+    await click('.create');
+    await typeInto('#cte-name', NAME);
+    await click('.add-field');
+    await typeInto('.field-row input[placeholder="key"]', 'notes');
+    await typeInto('.field-row input[placeholder="Label"]', 'Notes');
+    await app.session.execute(`const s = document.querySelector('.field-row select'); s.value = 'textarea'; s.dispatchEvent(new Event('change', { bubbles: true }));`);
+    shot(desktop, 'kind-editor-field-row');
+    await click('.save');
+    await app.session.waitForScript('the dialog to close', 'return !document.querySelector("[role=dialog]")', 15000);
+
+    const [stored] = await storedKinds();
+    assert.deepEqual(
+      [stored.name, stored.category, stored.version, stored.form],
+      [NAME, 'my', '1.0.0', [{ key: 'notes', label: 'Notes', type: 'textarea' }]],
+    );
+    assert.match(stored.signature, /^[A-Za-z0-9_-]{80,}$/);
+    assert.ok((await listedNames()).includes(NAME));
+    await app.close();
+    assert.equal(await listening(local[1]), false, 'the service ends with the program');
+
+    app = await launch();
+    await waitForStartUp(app.session);
+    await openTypes();
+    assert.ok((await listedNames()).includes(NAME), 'registered again at the next start');
+    assert.deepEqual(app.log.lines().filter((line) => /rejected/i.test(line)), []);
+    shot(desktop, 'types-panel-user-kind');
+  });
+
+  it('with the service gone, the editor shows the network message', async () => {
+    const pids = servicePids(local[1]);
+    assert.equal(pids.length, 1, 'the launcher runs one service');
+    process.kill(pids[0], 'SIGKILL');
+    await waitFor('the service gone', async () => !(await listening(local[1])), 5000);
+    await click('.create');
+    await typeInto('#cte-name', 'Offline Step');
+    await click('.save');
+    await app.session.waitForScript('the error', 'return !!document.querySelector(".error-message")', 15000);
+    assert.equal(
+      await app.session.execute('return document.querySelector(".error-message").textContent'),
+      'Network error. Check your internet connection and try again.',
+    );
+    assert.equal((await storedKinds()).length, 1);
+  });
+});
