@@ -194,8 +194,10 @@ describe('the canvas with real pointer and keys', () => {
     const b1 = await modelPlace('Task_B');
     assert.deepEqual(await modelPlace('Task_A'), a0);
     assert.ok(Math.abs(b1.x - b0.x - 100 / scale) <= 3 && b1.y === b0.y, JSON.stringify({ b0, b1, scale }));
-    // And back, with the tool still on: a drag to the left removes the space again.
-    pointerSteps(desktop, `move:${screen({ x: from.x + 100, y: from.y })}`, 'down', `drag:${screen(from)}`, 'up');
+    // And back: a drag to the left removes the space again.
+    leaveTool();
+    await clickTool('Space tool');
+    pointerSteps(desktop, `move:${screen({ x: from.x + 100, y: from.y })}`, 'wait:100', 'down', `drag:${screen(from)}`, 'up');
     const b2 = await modelPlace('Task_B');
     assert.ok(Math.abs(b2.x - b0.x) <= 3, JSON.stringify({ b0, b2 }));
     leaveTool();

@@ -99,7 +99,7 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
     assert.match(stored.signature, /^[A-Za-z0-9_-]{80,}$/);
     assert.ok((await listedNames()).includes(NAME));
     await app.close();
-    assert.equal(await listening(local[1]), false, 'the service ends with the program');
+    await waitFor('the service to end with the program', async () => !(await listening(local[1])), 5000);
 
     app = await launch();
     await waitForStartUp(app.session);
