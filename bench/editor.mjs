@@ -5,7 +5,10 @@
 // per side and subject; the sides alternate which goes first. Prints the
 // median of each side and their ratio per row. A measurement, not a test.
 //
-//   node bench/editor.mjs [runs]        (default 7)
+//   node bench/editor.mjs [runs] [--uncaptioned]     (default 7 runs)
+//
+// --uncaptioned adds a third side, the program without its task captions,
+// and its ratio to the bare modeler.
 
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,8 +17,9 @@ import { waitFor } from '../tests/e2e/harness.mjs';
 import { withEnginePage } from '../web/test-support/engine-page.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
-const RUNS = Number(process.argv[2] ?? 7);
-const SIDES = ['program', 'bare'];
+const numbers = process.argv.slice(2).filter((arg) => /^\d+$/.test(arg));
+const RUNS = Number(numbers[0] ?? 7);
+const SIDES = process.argv.includes('--uncaptioned') ? ['program', 'bare', 'uncaptioned'] : ['program', 'bare'];
 const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
 // Per subject, the operations measured on one fresh page, in this order.
@@ -54,12 +58,14 @@ async function measureOnce(session, baseUrl, side, { subject, steps }) {
 
 function report(samples, engine) {
   console.log(`editor vs bare modeler, ${RUNS} runs each, medians in ms (${engine})`);
-  const rows = [['row', 'program', 'bare', 'ratio']];
+  const extra = SIDES.includes('uncaptioned');
+  const rows = [['row', 'program', 'bare', 'ratio', ...(extra ? ['uncaptioned', 'ratio'] : [])]];
   for (const { subject, label, steps } of SUBJECTS) {
     for (const step of steps) {
-      const program = median(samples[subject].program.map((figures) => figures[step]));
-      const bare = median(samples[subject].bare.map((figures) => figures[step]));
-      rows.push([`${label}: ${STEP_LABELS[step]}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
+      const [program, bare, uncaptioned] = SIDES.map((side) => median(samples[subject][side].map((figures) => figures[step])));
+      const row = [`${label}: ${STEP_LABELS[step]}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)];
+      if (extra) row.push(uncaptioned.toFixed(1), (uncaptioned / bare).toFixed(2));
+      rows.push(row);
     }
   }
   const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
@@ -69,12 +75,13 @@ function report(samples, engine) {
 }
 
 async function main() {
-  const samples = Object.fromEntries(SUBJECTS.map(({ subject }) => [subject, { program: [], bare: [] }]));
+  const samples = Object.fromEntries(SUBJECTS.map(({ subject }) => [subject, Object.fromEntries(SIDES.map((side) => [side, []]))]));
   let engine = '';
   await withEnginePage(join(HERE, 'editor', 'vite.config.mjs'), async ({ session, baseUrl }) => {
     await session.command('POST', '/timeouts', { script: SCRIPT_TIMEOUT_MS });
     for (let run = 0; run < RUNS; run++) {
-      const order = run % 2 === 0 ? SIDES : [...SIDES].reverse();
+      // Each side goes first in turn.
+      const order = SIDES.map((_, index) => SIDES[(index + run) % SIDES.length]);
       for (const subject of SUBJECTS) {
         for (const side of order) samples[subject.subject][side].push(await measureOnce(session, baseUrl, side, subject));
       }
