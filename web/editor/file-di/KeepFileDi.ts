@@ -91,9 +91,22 @@ export default class KeepFileDi {
   private remember(definitions: any): void {
     this.definitions = definitions;
     this.fileFacts = new Map(diEntries(definitions).map((entry) => [entry, factsOf(entry)]));
+    this.nameShownRoot(definitions);
     this.fileDiagrams = new Set(definitions?.diagrams ?? []);
     this.openedFacts = new Map();
     this.openingDiagrams = new Set();
+  }
+
+  // The toolkit gives the shown plane its process only while it draws, too
+  // late to find the planes of collapsed sub-processes: it does so now, as
+  // it would (the first process or collaboration), and the file keeps none.
+  private nameShownRoot(definitions: any): void {
+    const plane = definitions?.diagrams?.[0]?.plane;
+    if (!plane || plane.bpmnElement) return;
+    const shown = (definitions.rootElements ?? []).find(
+      (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
+    );
+    if (shown) plane.bpmnElement = shown;
   }
 
   private rememberOpened(): void {

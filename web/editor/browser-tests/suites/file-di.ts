@@ -68,7 +68,10 @@ test('the children of a collapsed sub-process stay on the file\'s plane, moved o
   equal(saved.match(/<bpmndi:BPMNDiagram /g)?.length, 1, 'diagrams written');
 
   // Drilled down, the user moves a child; the save leaves the view as it is.
-  canvas.setRootElement(canvas.findRoot('Sub_plane'));
+  const drillDown = editor.host.querySelector<HTMLElement>('[data-container-id="Sub"] .bjs-drilldown');
+  truthy(drillDown, 'the drill-down button of the collapsed sub-process');
+  drillDown!.click();
+  equal(canvas.getRootElement().id, 'Sub_plane', 'plane shown after the drill-down');
   editor.service('modeling').moveElements([editor.element('Inner2')], { x: 10, y: 20 });
   const afterMove = await saveOf(editor);
   equal(canvas.getRootElement().id, 'Sub_plane', 'shown plane');
@@ -87,6 +90,14 @@ test('the children of a collapsed sub-process stay on the file\'s plane, moved o
   await editor.component.importXml(COLLAPSED);
   equal((await editor.component.importXml('not a diagram')).ok, false, 'unparsable text opens');
   equal(describeChanges((await compareDocuments(COLLAPSED, await saveOf(editor))).changes), [], 'changes after a failed open');
+  editor.close();
+});
+
+test('a collapsed sub-process on a plane that names no process can be drilled into', async () => {
+  const xml = COLLAPSED.replace('<bpmndi:BPMNPlane id="BP" bpmnElement="P">', '<bpmndi:BPMNPlane id="BP">');
+  const editor = await openEditor({ xml });
+  truthy(editor.service('canvas').findRoot('Sub_plane'), 'the drill-down plane');
+  equal(describeChanges((await compareDocuments(xml, await saveOf(editor))).changes), [], 'changes');
   editor.close();
 });
 
