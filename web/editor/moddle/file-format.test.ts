@@ -70,7 +70,8 @@ function nested(depth: number): string {
   );
 }
 
-describe('the written layout', () => {
+// Each reads and writes a whole reference diagram twice.
+describe('the written layout', { timeout: 30_000 }, () => {
   it.each(Object.keys(FIXTURES).sort())('of %s is the toolkit writer\'s', async (path) => {
     const plain = new BpmnModdle({ kiv: kivModdleDescriptor });
     const { rootElement } = await plain.fromXML(FIXTURES[path]);

@@ -15,7 +15,7 @@ const files = Object.keys(FIXTURES).map((path) => path.split('/').pop()!).sort()
 // Losses on the way through, by file: none are known.
 const KNOWN_LOSSES: Record<string, string[]> = {};
 
-describe('reference diagrams', () => {
+describe('reference diagrams', { timeout: 30_000 }, () => {
   it('are all present', () => {
     expect(files).toHaveLength(21);
   });
