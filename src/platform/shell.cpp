@@ -341,10 +341,18 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
   invocation.origin = std::move(origin);
   invocation.pageGeneration = generation;
   // Answers may come from any thread; the page hears them on the GUI thread,
-  // and only while it is still the page that asked.
-  auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, id = call.id](ipc::Answer answer) {
-    run_on_gui_thread([this, label, generation, script = ipc::settle_script(id, answer)] {
-      if (ShellWindow* window = find_window(label)) window->channel().evaluate(generation, script);
+  // and only while it is still the page that asked. What they hold on their
+  // way counts against the page's answer budget.
+  ShellWindow* caller = find_window(label);
+  auto budget = caller ? caller->channel().answer_budget() : std::make_shared<ipc::AnswerBudget>();
+  auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget, id = call.id](ipc::Answer answer) {
+    auto [script, held] = ipc::budgeted_settle_script(*budget, id, answer);
+    run_on_gui_thread([this, label, generation, budget, script = std::move(script), held = held] {
+      if (ShellWindow* window = find_window(label)) {
+        window->channel().run_answer(generation, script, held);
+      } else {
+        budget->give_back(held);
+      }
     });
   });
   router_.route(std::move(invocation), std::move(reply));

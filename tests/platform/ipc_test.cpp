@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/permissions/permission_tables.hpp"
+#include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/args.hpp"
 #include "platform/ipc/message_codec.hpp"
 #include "platform/ipc/router.hpp"
@@ -37,6 +38,57 @@ TEST(PageCalls, MalformedMessagesAreRefused) {
                            R"({"id":1,"cmd":"x","bytes":"AP8"})", R"({"id":1,"cmd":"x","bytes":7})",
                            R"({"id":1,"cmd":"x","headers":{"path":1}})", R"({"id":1,"cmd":"x","headers":"p"})"}) {
     EXPECT_FALSE(parse_page_call(text)) << text;
+  }
+}
+
+std::string nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+TEST(PageCalls, NestingIsBoundedAndARefusedCallKeepsItsId) {
+  // The call's object counts as one level.
+  const std::string deepest = R"({"id":7,"cmd":"x","args":)" + nested(kMaxCallNesting - 1) + "}";
+  ASSERT_TRUE(parse_page_call(deepest));
+  struct Case {
+    std::string text;
+    std::optional<std::uint64_t> id;
+  };
+  const std::vector<Case> refused = {
+      {R"({"id":7,"cmd":"x","args":)" + nested(kMaxCallNesting) + "}", 7},
+      {R"({"id":8,"cmd":"nope","args":)" + nested(100000) + "}", 8},
+      {R"({"cmd":"nope","args":)" + nested(100000) + R"(,"id":9})", 9},  // read past the depth
+      {R"({"args":)" + nested(100000) + "}", std::nullopt},
+      {nested(100000), std::nullopt},
+      {R"({"id":10,"cmd":5})", 10},
+      {R"({"id":11,"cmd":"x","args":{"a":)", 11},                     // cut short after the id
+      {R"({"cmd":"x","args":{"a":)", std::nullopt},
+      {R"({"args":{"id":12},"cmd":5})", std::nullopt},                 // an id below the top is none
+      {R"({"id":-1,"cmd":"x"})", std::nullopt},
+      {"not json", std::nullopt},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    EXPECT_FALSE(parse_page_call(c.text));
+    EXPECT_EQ(readable_call_id(c.text), c.id);
+  }
+}
+
+TEST(PageCalls, LoneSurrogateEscapesReadAsTheReplacementCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("a\ud800")", "a\xef\xbf\xbd"},
+      {R"("\udc00b")", "\xef\xbf\xbd" "b"},
+      {R"("\ud800\ud800")", "\xef\xbf\xbd\xef\xbf\xbd"},
+      {R"("\ud800\u0041")", "\xef\xbf\xbd" "A"},
+      {R"("\ud83d\ude00")", "\xf0\x9f\x98\x80"},  // a pair stays one character
+      {R"("\\ud800")", "\\ud800"},                    // an escaped backslash, then plain text
+      {R"("\"\ud800\\")", "\"\xef\xbf\xbd\\"},
+  };
+  for (const auto& [literal, expected] : cases) {
+    SCOPED_TRACE(literal);
+    const std::string text = std::string(R"({"id":1,"cmd":"plugin:window|set_title","args":{"label":"main","value":)") +
+                             literal + "}}";
+    auto call = parse_page_call(text);
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(call.value().args.at("value"), expected);
+    EXPECT_EQ(call.value().args.at("label"), "main");
   }
 }
 
@@ -83,6 +135,29 @@ TEST(Responder, AnswersExactlyOnce) {
   { OnceResponder abandoned([&](Answer a) { answers.push_back(std::move(a)); }); abandoned.abandon(); }
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].failure, kDroppedCallText);
+}
+
+TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
+  AnswerBudget budget(100);
+  const Answer big = Answer::of_value(std::string(150, 'x'));
+  // Alone, any answer goes out, whatever its size.
+  auto first = budgeted_settle_script(budget, 1, big);
+  EXPECT_EQ(first.script, settle_script(1, big));
+  EXPECT_EQ(budget.held(), first.held);
+  // Beside it, another is refused with a text, which goes out still.
+  auto second = budgeted_settle_script(budget, 2, Answer::of_value(1));
+  EXPECT_EQ(second.script, settle_script(2, Answer::of_failure(answer_refused_text())));
+  EXPECT_EQ(budget.held(), first.held + second.held);
+  budget.give_back(first.held);
+  budget.give_back(second.held);
+  EXPECT_EQ(budget.held(), 0u);
+
+  EXPECT_TRUE(budget.take(60));
+  EXPECT_TRUE(budget.take(40));
+  EXPECT_FALSE(budget.take(1));
+  budget.give_back(40);
+  EXPECT_TRUE(budget.take(1));
+  EXPECT_EQ(answer_refused_text(), "answer not delivered: the page has not yet taken 64 MiB of earlier answers");
 }
 
 TEST(JsonValues, AreNamedAsTheReaderNamesThem) {

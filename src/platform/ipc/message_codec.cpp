@@ -10,11 +10,121 @@ bool is_base64_char(char c) {
          c == '/';
 }
 
+// The text with every escaped half of a surrogate pair that lacks its other
+// half (a lone backslash-u-D800) escaped as U+FFFD instead: page script strings
+// may hold such halves, and the JSON reader refuses them. Nothing when there
+// is none (the usual case, kept without a copy).
+std::optional<std::string> without_lone_surrogates(std::string_view text) {
+  const auto code_unit = [&](std::size_t at) -> int {
+    if (at + 6 > text.size() || text[at] != '\\' || (text[at + 1] != 'u')) return -1;
+    int value = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+      const int digit = g_ascii_xdigit_value(text[i]);
+      if (digit < 0) return -1;
+      value = value * 16 + digit;
+    }
+    return value;
+  };
+  const auto is_high = [](int unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto is_low = [](int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+
+  std::optional<std::string> out;
+  std::size_t copied = 0;  // text before this is in `out` already
+  std::size_t at = text.find('\\');
+  while (at != std::string_view::npos) {
+    const int unit = code_unit(at);
+    std::size_t next = at + 2;  // past an escape of one character ("\\", "\"", ...)
+    if (unit >= 0) {
+      next = at + 6;
+      const bool paired = is_high(unit) && is_low(code_unit(at + 6));
+      if (paired) {
+        next = at + 12;
+      } else if (is_high(unit) || is_low(unit)) {
+        if (!out) out.emplace();
+        out->append(text.substr(copied, at - copied)).append("\\ufffd");
+        copied = next;
+      }
+    }
+    at = next < text.size() ? text.find('\\', next) : std::string_view::npos;
+  }
+  if (out) out->append(text.substr(copied));
+  return out;
+}
+
+// Reads only as far as the top-level "id", building nothing, so that it
+// stands any nesting and stops at the first fault after it.
+class CallIdReader {
+ public:
+  using json = nlohmann::json;
+  std::optional<std::uint64_t> id;
+
+  bool null() { return scalar(); }
+  bool boolean(bool) { return scalar(); }
+  bool number_integer(json::number_integer_t) { return scalar(); }
+  bool number_unsigned(json::number_unsigned_t value) {
+    if (depth_ == 1 && idNext_ && !id) id = value;
+    return scalar();
+  }
+  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
+  bool string(json::string_t&) { return scalar(); }
+  bool binary(json::binary_t&) { return scalar(); }
+  bool start_object(std::size_t) { return open(); }
+  bool key(json::string_t& name) {
+    idNext_ = depth_ == 1 && name == "id";
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  bool scalar() {
+    idNext_ = false;
+    return true;
+  }
+  bool open() {
+    idNext_ = false;
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+  bool idNext_ = false;
+};
+
 }  // namespace
 
+std::optional<std::uint64_t> readable_call_id(std::string_view text) {
+  const auto wellFormed = without_lone_surrogates(text);
+  CallIdReader reader;
+  (void)nlohmann::json::sax_parse(wellFormed ? std::string_view(*wellFormed) : text, &reader,
+                                  nlohmann::json::input_format_t::json, true, false);
+  return reader.id;
+}
+
 Result<PageCall> parse_page_call(std::string_view text) {
-  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  const auto wellFormed = without_lone_surrogates(text);
+  // Values nested deeper than any call needs are not built (a value's copy
+  // and comparison recurse); the whole call is refused instead.
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t bounded = [&tooDeep](int depth, nlohmann::json::parse_event_t event,
+                                                              nlohmann::json&) {
+    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                       event == nlohmann::json::parse_event_t::array_start;
+    if (opens && depth >= static_cast<int>(kMaxCallNesting)) {
+      tooDeep = true;
+      return false;
+    }
+    return true;
+  };
+  nlohmann::json message =
+      nlohmann::json::parse(wellFormed ? std::string_view(*wellFormed) : text, bounded, false);
   if (message.is_discarded()) return Error{"not JSON"};
+  if (tooDeep) return Error{"nested deeper than " + std::to_string(kMaxCallNesting) + " levels"};
   if (!message.is_object()) return Error{"not a JSON object"};
 
   PageCall call;

@@ -26,9 +26,18 @@ struct PageCall {
   std::map<std::string, std::string> headers;
 };
 
-// Reads one posted message. An error names what was wrong; the caller logs it
-// and drops the message.
+// The deepest nesting of arrays and objects a call may hold, the call's own
+// object included; far beyond what any command takes.
+inline constexpr std::size_t kMaxCallNesting = 256;
+
+// Reads one posted message. An error names what was wrong. Half a surrogate
+// pair escaped without its other half reads as U+FFFD.
 Result<PageCall> parse_page_call(std::string_view text);
+
+// The call id of a message that parse_page_call refused, when it can be read
+// (a top-level "id" before any fault in the text), so that the call is
+// answered with the refusal rather than left waiting.
+std::optional<std::uint64_t> readable_call_id(std::string_view text);
 
 // `value` as script text: JSON with every non-ASCII character escaped
 // (U+2028 and U+2029 included) and invalid UTF-8 replaced.

@@ -55,6 +55,29 @@ void PageChannel::evaluate(std::uint64_t generation, const std::string& script) 
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+void PageChannel::run_answer(std::uint64_t generation, const std::string& script, std::size_t held) const {
+  if (generation != generation_) {
+    budget_->give_back(held);
+    return;
+  }
+  struct Held {
+    std::shared_ptr<AnswerBudget> budget;
+    std::size_t bytes;
+  };
+  webkit_web_view_evaluate_javascript(
+      view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Held> held(static_cast<Held*>(data));
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+          g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        held->budget->give_back(held->bytes);
+      },
+      new Held{budget_, held});
+}
+
 config::ExecutionOrigin PageChannel::origin() const {
   const char* uri = webkit_web_view_get_uri(view_);
   if (on_own_scheme(uri)) return config::ExecutionOrigin::local();
@@ -71,8 +94,15 @@ void PageChannel::on_message(WebKitUserContentManager*, WebKitJavascriptResult* 
   const std::string text = take_string(jsc_value_to_string(value));
   auto call = parse_page_call(text);
   if (!call) {
-    g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(),
-              call.error().c_str());
+    // A call whose id can be read is answered with the refusal, so that the
+    // page's promise settles; one without is dropped.
+    if (const auto id = readable_call_id(text)) {
+      g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused", self->label_.c_str(),
+                static_cast<guint64>(*id), call.error().c_str());
+      self->evaluate(self->generation_, settle_script(*id, Answer::of_failure("malformed call: " + call.error())));
+    } else {
+      g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(), call.error().c_str());
+    }
     return;
   }
   if (self->callbacks_.call) {

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "config/permissions/resolved_acl.hpp"
+#include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/message_codec.hpp"
 
 namespace kiv::platform::ipc {
@@ -36,6 +38,14 @@ class PageChannel {
   // Runs `script` in the page when `generation` is still the current one.
   void evaluate(std::uint64_t generation, const std::string& script) const;
 
+  // Runs an answer's settle script like evaluate; the `held` bytes it took
+  // from the answer budget go back once the page has run it, or at once
+  // when the page is gone.
+  void run_answer(std::uint64_t generation, const std::string& script, std::size_t held) const;
+
+  // The budget of this webview's answers in flight, across its page loads.
+  const std::shared_ptr<AnswerBudget>& answer_budget() const { return budget_; }
+
   // Local when the webview's current address is on the program's own scheme.
   config::ExecutionOrigin origin() const;
 
@@ -49,6 +59,7 @@ class PageChannel {
   std::string label_;
   ChannelCallbacks callbacks_;
   std::uint64_t generation_ = 0;
+  std::shared_ptr<AnswerBudget> budget_ = std::make_shared<AnswerBudget>();
 };
 
 }  // namespace kiv::platform::ipc
