@@ -3,6 +3,7 @@
 #include "commands/dispatch.hpp"
 #include "config/app_context.hpp"
 #include "lib/context_thread.hpp"
+#include "lib/exit_signals.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "platform/fatal.hpp"
@@ -43,6 +44,7 @@ void run(int argc, char** argv) {
     }
     platform::fatal_exit("error while building the application: " + failure->message);
   }
+  end_loop_on_exit_signals();
   std::get<std::unique_ptr<platform::Shell>>(built)->run(handle_run_event);
 }
 
