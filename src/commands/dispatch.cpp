@@ -75,6 +75,17 @@ Result<nlohmann::json> run_check_for_updates(platform::AppHandle& app, const Upd
   return version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr);
 }
 
+Result<nlohmann::json> run_answer_relaunch(const Invocation& call, const UpdateCommands& updates) {
+  if (!updates.answerRelaunch) return Error{"updates are not available in this build"};
+  const ArgReader args(call, call.command);
+  auto ticket = args.unsigned_integer("ticket");
+  if (!ticket) return Error{ticket.error()};
+  auto answer = args.text("answer");
+  if (!answer) return Error{answer.error()};
+  if (Status s = updates.answerRelaunch(call.windowLabel, ticket.value(), answer.value()); !s) return Error{s.error()};
+  return nlohmann::json(nullptr);
+}
+
 // Moves the call to a worker, which gathers its arguments and runs the body.
 template <class Body>
 void spawn_task(platform::AppHandle& app, Invocation&& call, ResponderPtr reply, Body body) {
@@ -102,14 +113,21 @@ bool dispatch_command(platform::AppHandle& app, const UpdateCommands& updates, I
     spawn_task(app, std::move(call), std::move(reply),
                [&updates](platform::AppHandle& a, const Invocation&) { return run_check_for_updates(a, updates); });
   } else if (name == "install_update") {
-    app.spawn([&app, &updates, reply = std::move(reply)] {
+    app.spawn([&app, &updates, window = call.windowLabel, reply = std::move(reply)] {
       if (!updates.install) {
         reply->reject("updates are not available in this build");
         return;
       }
-      // Returns only when the install failed; on success the program restarts.
-      reply->reject(updates.install(app).message);
+      // Null when a window's answer stopped the relaunch; on success the
+      // program restarts and nothing answers.
+      if (auto failure = updates.install(app, window)) {
+        reply->reject(failure->message);
+      } else {
+        reply->resolve(nullptr);
+      }
     });
+  } else if (name == "answer_relaunch") {
+    answer(*reply, run_answer_relaunch(call, updates));
   } else {
     return false;
   }

@@ -34,6 +34,9 @@ struct PendingUpdate {
   std::optional<DownloadedUpdate> take() {
     return value.with([](auto& v) { return std::exchange(v, std::nullopt); });
   }
+  bool holds() {
+    return value.with([](auto& v) { return v.has_value(); });
+  }
 };
 
 // The file each new window's page is to open when it starts.

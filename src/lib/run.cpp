@@ -14,7 +14,8 @@ namespace kiv::lib {
 namespace {
 
 // The update commands' bodies.
-const commands::UpdateCommands kUpdateCommands{updates::check_for_updates, updates::install_update};
+const commands::UpdateCommands kUpdateCommands{updates::check_for_updates, updates::install_update,
+                                                updates::answer_relaunch};
 
 bool dispatch(platform::AppHandle& app, platform::ipc::Invocation&& call, platform::ipc::ResponderPtr reply) {
   return commands::dispatch_command(app, kUpdateCommands, std::move(call), std::move(reply));

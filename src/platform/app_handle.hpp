@@ -2,6 +2,7 @@
 // What the program's own code sees of the shell. The shell implements it on
 // GTK; tests implement it without a display.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +67,15 @@ class AppHandle {
   virtual bool has_window(std::string_view label) const {
     (void)label;
     return false;
+  }
+  // GUI thread: the labels of the open windows, in label order.
+  virtual std::vector<std::string> window_labels() const { return {}; }
+  // GUI thread: the load generation of the page that the window shows now,
+  // when that page listens for `event` addressed to its own window; none
+  // when it does not (or there is no such window).
+  virtual std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const {
+    (void)label, (void)event;
+    return std::nullopt;
   }
   // GUI thread: raises the window's close request, as its close button does.
   virtual Status request_close(const std::string& label) {

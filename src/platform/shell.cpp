@@ -285,6 +285,22 @@ Status Shell::move_window(const std::string& label, int x, int y) {
   });
 }
 
+std::vector<std::string> Shell::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : windows_) {
+    if (!window->destroyed()) labels.push_back(label);
+  }
+  return labels;
+}
+
+std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::string_view event) const {
+  ShellWindow* window = find_window(label);
+  if (!window) return std::nullopt;
+  const PageRef page{std::string(label), window->channel().generation()};
+  if (!events_.page_listens_to_own(page, event)) return std::nullopt;
+  return page.generation;
+}
+
 Status Shell::request_close(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return Error{"window not found: " + label};

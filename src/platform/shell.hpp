@@ -109,6 +109,8 @@ class Shell final : public AppHandle {
   Result<std::string> build_window(const config::WindowSpec& spec) override;
   Status move_window(const std::string& label, int x, int y) override;
   bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
+  std::vector<std::string> window_labels() const override;
+  std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override;
   Status request_close(const std::string& label) override;
   void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
   void emit_all(const std::string& event, nlohmann::json payload) override;

@@ -1,5 +1,7 @@
 #include "updates/program_updates.hpp"
 
+#include "lib/managed_state.hpp"
+#include "updates/relaunch_questions.hpp"
 #include "updates/update_service.hpp"
 
 namespace kiv::updates {
@@ -10,17 +12,35 @@ const UpdateService& program_service() {
   return service;
 }
 
+RelaunchQuestions& relaunch_questions() {
+  static RelaunchQuestions questions;
+  return questions;
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app) {
   return program_service().check_for_updates(app);
 }
 
-Error install_update(platform::AppHandle& app) {
+std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking) {
+  // Nothing to ask about when nothing can be installed.
+  if (!app.state().get<lib::PendingUpdate>()->holds()) return Error{kNothingPendingText};
+  switch (relaunch_questions().ask_windows(app, asking)) {
+    case RelaunchConsent::Given: break;
+    case RelaunchConsent::Refused: return std::nullopt;
+    case RelaunchConsent::NoAnswer: return Error{kRelaunchNoAnswerText};
+  }
   Status installed = program_service().install_update(app);
   if (!installed) return Error{installed.error()};
   // The restart does not return; should it ever, the new version is in place.
   return Error{"The update was installed; restart the program to use it."};
+}
+
+Status answer_relaunch(const std::string& window, std::uint64_t ticket, std::string_view answer) {
+  auto parsed = relaunch_answer_from(answer);
+  if (!parsed) return Error{"unknown answer: " + std::string(answer)};
+  return relaunch_questions().answer(window, ticket, *parsed);
 }
 
 void spawn_startup_update_check(platform::AppHandle& app) {

@@ -3,8 +3,10 @@
 // environment, behind the entry points that the command dispatcher and the
 // set-up hook call.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/app_handle.hpp"
 #include "platform/result.hpp"
@@ -15,9 +17,16 @@ namespace kiv::updates {
 // or none.
 Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app);
 
-// The command `install_update`, on a worker: returns only when the
-// installation failed (on success the program restarts).
-Error install_update(platform::AppHandle& app);
+// The command `install_update` of the page of window `asking`, on a worker:
+// first every window's page asks about its unsaved changes, one window at a
+// time. Answers none when a window's answer stopped the relaunch (the update
+// stays pending); otherwise returns only when the installation failed (on
+// success the program restarts).
+std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking);
+
+// The command `answer_relaunch`: a page's answer to its window's relaunch
+// question (see relaunch_questions.hpp).
+Status answer_relaunch(const std::string& window, std::uint64_t ticket, std::string_view answer);
 
 // The set-up hook's step: makes the service on the calling (GUI) thread,
 // then runs the start-up check once on the worker pool, not awaited.

@@ -4,10 +4,13 @@
 // the test's own folder, and the relaunch starts that stand-in: nothing is
 // installed on the machine.
 import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
 
 // F10 opens the application menu; its third row is "Check for Updates…".
@@ -58,5 +61,116 @@ describe('update check on request', () => {
       if (c.message) assert.equal(last.message, c.message, `case ${i}`);
       else assert.ok(last.message.startsWith(c.startsWith) && last.message.length > c.startsWith.length, last.message);
     }
+  });
+});
+
+const CONTROL = '\uE009';
+const pressCtrlO = async (session) => {
+  await session.keys([
+    { type: 'keyDown', value: CONTROL }, { type: 'keyDown', value: 'o' },
+    { type: 'keyUp', value: 'o' }, { type: 'keyUp', value: CONTROL },
+  ]);
+  await session.releaseActions();
+};
+const status = (session) =>
+  session.execute('return [document.querySelector(".status-path")?.textContent, document.querySelector(".status-indicator")?.textContent]');
+
+describe('"Relaunch" with unsaved changes in two windows', () => {
+  let desktop;
+  let feed;
+  let dialogs;
+  let app;
+  let programFile;
+  let marker;
+  let newProgram;
+  const files = {};
+
+  before(async () => {
+    desktop = await Desktop.start();
+    // The stand-in program file that the installation replaces, and the
+    // package that takes its place: started by the relaunch, it only
+    // writes down its arguments.
+    mkdirSync(join(desktop.root, 'apps'));
+    programFile = join(desktop.root, 'apps', 'kiv-strovo.AppImage');
+    marker = join(desktop.root, 'relaunched.txt');
+    writeFileSync(programFile, '#!/bin/sh\nexit 0\n');
+    chmodSync(programFile, 0o755);
+    newProgram = `#!/bin/sh\necho "relaunched $*" > '${marker}'\n`;
+    feed = await startUpdateFeed({ version: '0.0.1', package: newProgram });
+    dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
+    for (const name of ['first.kiv', 'second.kiv']) {
+      files[name] = join(desktop.home, name);
+      writeFileSync(files[name], oneTaskDiagram(`Task of ${name}`));
+    }
+    app = await launchApp({ desktop, env: { ...feed.env, APPIMAGE: programFile, KIV_TEST_DIALOGS: dialogs.folder } });
+    const { session } = app;
+    await waitForStartUp(session);
+    await waitFor('the start-up check', () => manifestRequests(feed) >= 1);
+    // Both files open with unsaved changes (their step-type entries are new):
+    // the first in this window, the second in a new one.
+    dialogs.answer(files['first.kiv'], files['second.kiv']);
+    await pressCtrlO(session);
+    await session.waitForScript('the first file', `return document.querySelector(".status-path")?.textContent === ${JSON.stringify(files['first.kiv'])}`);
+    await pressCtrlO(session);
+    await waitFor('two windows', async () => (await session.windowHandles()).length === 2);
+    const main = await session.currentWindow();
+    await session.switchToWindow((await session.windowHandles()).find((h) => h !== main));
+    await waitForStartUp(session);
+    assert.deepEqual(await status(session), [files['second.kiv'], 'Unsaved changes']);
+    await session.switchToWindow(main);
+    assert.deepEqual(await status(session), [files['first.kiv'], 'Unsaved changes']);
+    feed.set({ version: '9.9.9' });
+  });
+  after(async () => {
+    await app?.close();
+    await feed?.stop();
+    await desktop?.stop();
+  });
+
+  // The menu's check makes both windows ask "Update Ready" (the checking
+  // window once): the first question shown is answered "Later", the second
+  // "Relaunch", then `unsaved` answer the unsaved-changes questions.
+  async function relaunch(...unsaved) {
+    const before = dialogs.shown().length;
+    checkForUpdatesFromMenu(desktop);
+    await waitFor('both update questions', () => dialogs.shown().length >= before + 2, 20000);
+    await sleep(500);
+    const ready = dialogs.shown().slice(before);
+    assert.deepEqual(ready.map((d) => d.title), ['Update Ready', 'Update Ready']);
+    dialogs.answer(false, true, ...unsaved);
+    return before + 2;
+  }
+
+  it('asks nothing more and keeps everything when the first question is dismissed', async () => {
+    const from = await relaunch(null);
+    await waitFor('the unsaved-changes question', () => dialogs.shown().length >= from + 1, 10000);
+    await sleep(1500);
+    const asked = dialogs.shown().slice(from);
+    assert.equal(asked.length, 1, JSON.stringify(asked));
+    assert.equal(asked[0].title, 'Unsaved Changes');
+    assert.match(asked[0].message, /^"(first|second)\.kiv" has unsaved changes\.$/);
+    assert.deepEqual(asked[0].buttons, ['Save', "Don't Save"]);
+    assert.equal(existsSync(marker), false);
+    assert.equal(readFileSync(programFile, 'utf8'), '#!/bin/sh\nexit 0\n');
+    assert.equal((await app.session.windowHandles()).length, 2);
+    assert.deepEqual(await status(app.session), [files['first.kiv'], 'Unsaved changes']);
+  });
+
+  it('saves on "Save", goes on after "Don\'t Save", then installs and relaunches', async () => {
+    const originals = Object.fromEntries(Object.entries(files).map(([name, path]) => [name, readFileSync(path, 'utf8')]));
+    const from = await relaunch(true, false);
+    await waitFor('the relaunch', () => existsSync(marker), 20000);
+    const asked = dialogs.shown().slice(from);
+    assert.deepEqual(asked.map((d) => d.title), ['Unsaved Changes', 'Unsaved Changes']);
+    const [saved, discarded] = asked.map((d) => d.message.match(/^"([^"]+)"/)[1]);
+    assert.deepEqual([saved, discarded].sort(), ['first.kiv', 'second.kiv']);
+    // The first window asked saved its diagram with its new step-type entry;
+    // the other kept its file as it was.
+    assert.notEqual(readFileSync(files[saved], 'utf8'), originals[saved]);
+    assert.match(readFileSync(files[saved], 'utf8'), new RegExp(`name="Task of ${saved.replace('.', '\\.')}"`));
+    assert.equal(readFileSync(files[discarded], 'utf8'), originals[discarded]);
+    assert.match(readFileSync(marker, 'utf8'), /^relaunched/);
+    assert.equal(readFileSync(programFile, 'utf8'), newProgram);
+    await waitFor('the program to end', async () => (await desktop.windows()).length === 0, 10000);
   });
 });

@@ -7,6 +7,7 @@ import type { ShellWindow, UnlistenFn } from '../bridge';
 import { CloseGuard } from '../documents/close-guard';
 import type { EditorHandle } from '../documents/editor-handle';
 import { FileFlows } from '../documents/file-flows';
+import { RelaunchGuard } from '../documents/relaunch-guard';
 import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
 import { guideSeen, markGuideSeen } from '../guide/guide-flag';
 import { applyPendingEdits, type PendingEdits } from '../pending-edits';
@@ -19,6 +20,8 @@ import type { UpdatePrompts } from '../updates';
 import type { FrameShell } from './frame-shell';
 
 export const BLANK_DIAGRAM_NAME = 'Untitled Workflow';
+/** The shell asks before a relaunch; addressed to one window at a time. */
+export const RELAUNCH_REQUESTED_EVENT = 'update:relaunch-requested';
 
 export interface FrameControllerOptions {
   shell: FrameShell;
@@ -41,6 +44,7 @@ export class FrameController {
   readonly #logError: ErrorLog;
   readonly flows: FileFlows;
   readonly closeGuard: CloseGuard;
+  readonly relaunchGuard: RelaunchGuard;
   readonly #startup: PageStartup;
   readonly #unsubscribeTitle: () => void;
   /** Whether the guide shows when the page is built. */
@@ -70,6 +74,15 @@ export class FrameController {
       ask: (filePath) => options.shell.askUnsavedChanges(filePath),
       destroy: () => this.#window().destroy(),
       applyPendingEdits: applyEdits,
+      logError,
+    });
+    this.relaunchGuard = new RelaunchGuard({
+      isDirty: () => this.flows.isDirty(),
+      filePath: () => this.flows.filePath(),
+      saveDocument: () => this.flows.saveDocument(),
+      ask: (filePath) => options.shell.askUnsavedChanges(filePath),
+      applyPendingEdits: applyEdits,
+      answer: (ticket, answer) => options.shell.answerRelaunch(ticket, answer),
       logError,
     });
     this.#startup = new PageStartup({
@@ -178,6 +191,9 @@ export class FrameController {
       any('update:error', (message) => this.#guarded('Update error', () => updates.updateFailed(String(message)))),
       own('file:open', path((p) => this.flows.loadFileShowingFailure(p))),
       own('file:open-request', path((p) => this.flows.openRequested(p))),
+      own(RELAUNCH_REQUESTED_EVENT, (ticket) => {
+        if (typeof ticket === 'number') void this.relaunchGuard.relaunchRequested(ticket);
+      }),
     ];
   }
 }

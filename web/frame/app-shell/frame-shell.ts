@@ -1,8 +1,9 @@
 // What the window frame asks of the shell, over the bridge.
-import { getCurrentWindow, listen, messageDialog, type ShellWindow, type UnlistenFn } from '../bridge';
+import { answerRelaunch, getCurrentWindow, listen, messageDialog, type ShellWindow, type UnlistenFn } from '../bridge';
 import { askUnsavedChanges, type CloseAnswer } from '../documents/close-question';
 import { documentService, type DocumentService } from '../documents/document-service';
 import type { DialogText } from '../documents/messages';
+import type { RelaunchAnswer } from '../documents/relaunch-guard';
 
 export interface FrameShell {
   docs: DocumentService;
@@ -12,6 +13,8 @@ export interface FrameShell {
   listenAnyWindow(event: string, handler: (payload: unknown) => void): Promise<UnlistenFn>;
   showError(text: DialogText): Promise<void>;
   askUnsavedChanges(filePath: string | null): Promise<CloseAnswer>;
+  /** This window's answer to the question before a relaunch. */
+  answerRelaunch(ticket: number, answer: RelaunchAnswer): Promise<void>;
 }
 
 export const bridgeShell: FrameShell = {
@@ -20,4 +23,5 @@ export const bridgeShell: FrameShell = {
   listenAnyWindow: (event, handler) => listen(event, (delivered) => handler(delivered.payload)),
   showError: ({ title, message }) => messageDialog(message, { title, kind: 'error' }),
   askUnsavedChanges,
+  answerRelaunch,
 };

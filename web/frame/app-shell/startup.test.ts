@@ -18,7 +18,7 @@ const OWN_WINDOW_EVENTS = [
 ];
 
 describe('start-up', () => {
-  it('runs its steps in order: kinds, blank diagram, clean, pending file, thirteen events, close guard', async () => {
+  it('runs its steps in order: kinds, blank diagram, clean, pending file, fourteen events, close guard', async () => {
     page = new FrameFixture({ pendingFile: '/h/intake.kiv', files: { '/h/intake.kiv': '<definitions id="intake"/>' } });
     page.documents.setFilePath('/stale');
     page.documents.markDirty();
@@ -30,7 +30,7 @@ describe('start-up', () => {
       'loadTypeRegistry',
       'get_pending_file',
       'plugin:fs|read_text_file',
-      ...Array(13).fill('plugin:event|listen'),
+      ...Array(14).fill('plugin:event|listen'),
       'plugin:event|listen',
     ]);
     expect(page.editor.imported[0]).toContain('name="Untitled Workflow"');
@@ -41,6 +41,7 @@ describe('start-up', () => {
       { event: 'update:error', target: null },
       { event: 'file:open', target: 'main' },
       { event: 'file:open-request', target: 'main' },
+      { event: 'update:relaunch-requested', target: 'main' },
       { event: 'kiv://close-requested', target: 'main' },
     ]);
     expect(page.commands('plugin:event|listen').at(-1)?.target).toEqual({ kind: 'Window', label: 'main' });
@@ -86,7 +87,7 @@ describe('start-up', () => {
     expect(page.document()).toEqual({ filePath: null, isDirty: false });
     expect(page.recentPaths()).toEqual([]);
     expect(page.commands('set_window_file')).toEqual([]);
-    expect(page.shell.subscriptions()).toHaveLength(14);
+    expect(page.shell.subscriptions()).toHaveLength(15);
   });
 
   it('goes on when get_pending_file fails', async () => {
@@ -95,7 +96,7 @@ describe('start-up', () => {
       throw 'state lock poisoned';
     });
     await page.start();
-    expect(page.shell.subscriptions()).toHaveLength(14);
+    expect(page.shell.subscriptions()).toHaveLength(15);
     expect(page.messages).toEqual([]);
   });
 
@@ -106,7 +107,7 @@ describe('start-up', () => {
       cmd === 'plugin:event|listen' && args?.event === 'menu:fit' ? Promise.reject('not allowed') : listen(cmd, args, options);
     await page.start();
     expect(page.shell.subscriptions().map((s) => s.event)).toContain('kiv://close-requested');
-    expect(page.shell.subscriptions()).toHaveLength(13);
+    expect(page.shell.subscriptions()).toHaveLength(14);
     expect(page.errors.map((e) => e[0])).toEqual(['Subscribing to an event failed:']);
   });
 

@@ -27,10 +27,16 @@ export function checkForUpdates(): Promise<string | null> {
   return invoke<string | null>('check_for_updates');
 }
 
-// Installs the downloaded update; on success the program restarts and the
-// promise never settles.
+// Asks every window about its unsaved changes, then installs the downloaded
+// update; on success the program restarts and the promise never settles. It
+// resolves when a window's answer stopped the relaunch.
 export async function installUpdate(): Promise<void> {
   await invoke('install_update');
+}
+
+// This window's answer to the shell's question before a relaunch.
+export async function answerRelaunch(ticket: number, answer: 'asking' | 'ready' | 'cancel'): Promise<void> {
+  await invoke('answer_relaunch', { ticket, answer });
 }
 
 // The process's arguments, its invocation name first.

@@ -6,6 +6,7 @@ export { errorText, hasShell, setShellTransport, shellTransport } from './transp
 export { currentLabel, invoke } from './invoke';
 
 export {
+  answerRelaunch,
   checkForUpdates,
   getPendingFile,
   getStartupArgs,

@@ -1,17 +1,13 @@
 // The guard on the window's close request: a window with unsaved changes
 // asks "Save" or "Don't Save" and closes itself once that is settled.
 import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
-import type { CloseAnswer } from './close-question';
+import { settleUnsavedChanges, type UnsavedChangesOptions } from './unsaved-changes';
 
 export interface CloseRequest {
   preventDefault(): void;
 }
 
-export interface CloseGuardOptions {
-  isDirty(): boolean;
-  filePath(): string | null;
-  saveDocument(): Promise<void>;
-  ask(filePath: string | null): Promise<CloseAnswer>;
+export interface CloseGuardOptions extends UnsavedChangesOptions {
   destroy(): Promise<void>;
   applyPendingEdits(): void;
   logError?: ErrorLog;
@@ -37,21 +33,12 @@ export class CloseGuard {
     request.preventDefault();
     this.#asking = true;
     try {
-      await this.#settle(await this.#o.ask(this.#o.filePath()));
+      // A dismissed question keeps the window and its changes.
+      if (await settleUnsavedChanges(this.#o)) await this.#o.destroy();
     } catch (error) {
       (this.#o.logError ?? consoleErrorLog)('The close guard failed:', error);
     } finally {
       this.#asking = false;
     }
   };
-
-  async #settle(answer: CloseAnswer): Promise<void> {
-    // A dismissed question keeps the window and its changes.
-    if (answer === 'dismissed') return;
-    if (answer === 'save') {
-      await this.#o.saveDocument();
-      if (this.#o.isDirty()) return;
-    }
-    await this.#o.destroy();
-  }
 }

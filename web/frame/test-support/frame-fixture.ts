@@ -103,6 +103,7 @@ export class FrameFixture {
       .on('set_window_file', () => null)
       .on('open_new_window', () => null)
       .on('open_file_in_new_window', () => null)
+      .on('answer_relaunch', () => null)
       .on('plugin:dialog|open', () => take(this.openAnswers, 'open'))
       .on('plugin:dialog|save', () => take(this.saveAnswers, 'save'))
       .on('plugin:dialog|ask', () => take(this.askAnswers, 'ask'))

@@ -34,7 +34,9 @@ function show(shell: UpdateShell, text: UpdateDialogText): Promise<void> {
 /**
  * Asks whether to relaunch with the downloaded `version`; "Relaunch"
  * installs it (the program then restarts), "Later" or a dismissed dialog
- * leaves the update with the shell.
+ * leaves the update with the shell. Before installing, the shell has every
+ * window ask about its unsaved changes; when one of them stops the
+ * relaunch, `installUpdate` resolves and nothing more is said.
  */
 export async function askRelaunch(version: string, shell: UpdateShell = bridgeUpdateShell): Promise<void> {
   const text = updateReady(version);

@@ -1,0 +1,137 @@
+// The questions before a relaunch, with pages that answer, cancel, do not
+// take the question, or go away while asking. The test's thread stands for
+// the GUI thread; the pages answer from threads of their own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "fakes.hpp"
+#include "platform/main_thread.hpp"
+#include "updates/relaunch_questions.hpp"
+
+namespace kiv::updates {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Page {
+  bool listening = true;
+  std::vector<std::string> answers;  // sent in order when asked
+  // After the answers: the window closes, or a new page loads in it.
+  bool thenCloses = false;
+  bool thenReloads = false;
+};
+
+class PagesApp final : public platform::AppHandle {
+ public:
+  explicit PagesApp(RelaunchQuestions& questions) : questions_(questions) {}
+  ~PagesApp() override {
+    for (std::thread& t : pages_) t.join();
+  }
+
+  const config::AppContext& context() const override { return base_.context(); }
+  platform::StateRegistry& state() override { return base_.state(); }
+  Status register_plugin(platform::Plugin) override { return Status::ok(); }
+  const platform::DeepLinkService* deep_link() const override { return nullptr; }
+
+  std::vector<std::string> window_labels() const override {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> labels;
+    for (const auto& [label, page] : windows_) labels.push_back(label);
+    return labels;
+  }
+  bool has_window(std::string_view label) const override {
+    std::lock_guard lock(mutex_);
+    return windows_.count(std::string(label)) > 0;
+  }
+  std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(std::string(label));
+    if (event != kRelaunchRequestedEvent || it == windows_.end() || !it->second.listening) return std::nullopt;
+    return generations_.at(it->first);
+  }
+  void emit_to(const std::string& label, const std::string& event, nlohmann::json ticket) override {
+    std::lock_guard lock(mutex_);
+    asked.push_back(label);
+    EXPECT_EQ(event, kRelaunchRequestedEvent);
+    const Page page = windows_.at(label);
+    pages_.emplace_back([this, label, page, ticket = ticket.get<std::uint64_t>()] {
+      for (const std::string& answer : page.answers) {
+        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(questions_.answer(label, ticket, *relaunch_answer_from(answer)));
+      }
+      std::this_thread::sleep_for(50ms);
+      std::lock_guard lock(mutex_);
+      if (page.thenCloses) windows_.erase(label);
+      if (page.thenReloads) ++generations_[label];
+    });
+  }
+
+  void add(const std::string& label, Page page) {
+    windows_[label] = std::move(page);
+    generations_[label] = 1;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  RelaunchQuestions& questions_;
+  testing::FakeApp base_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Page> windows_;
+  std::map<std::string, std::uint64_t> generations_;
+  std::vector<std::thread> pages_;
+};
+
+class RelaunchQuestionsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::mark_gui_thread(); }
+  RelaunchQuestions questions{RelaunchTimings{300ms, 20ms}};
+  PagesApp app{questions};
+};
+
+TEST_F(RelaunchQuestionsTest, AsksTheRelaunchingWindowFirstThenTheOthersOneByOne) {
+  app.add("main", {true, {"asking", "ready"}});
+  app.add("window-w0000000000000000", {true, {"ready"}});
+  app.add("window-w0000000000000001", {false});  // still starting: nothing to ask
+  EXPECT_EQ(questions.ask_windows(app, "window-w0000000000000000"), RelaunchConsent::Given);
+  EXPECT_EQ(app.asked, (std::vector<std::string>{"window-w0000000000000000", "main"}));
+}
+
+TEST_F(RelaunchQuestionsTest, EndsAtTheFirstWindowThatDoesNotGoOn) {
+  const struct {
+    const char* what;
+    Page page;
+    RelaunchConsent consent;
+  } cases[] = {
+      {"a cancel", {true, {"asking", "cancel"}}, RelaunchConsent::Refused},
+      {"no answer at all", {true, {}}, RelaunchConsent::NoAnswer},
+      {"a page replaced while asking", {true, {"asking"}, false, true}, RelaunchConsent::NoAnswer},
+  };
+  for (const auto& c : cases) {
+    RelaunchQuestions fresh{RelaunchTimings{300ms, 20ms}};
+    PagesApp pages{fresh};
+    pages.add("main", c.page);
+    pages.add("window-w0000000000000000", {true, {"ready"}});
+    EXPECT_EQ(fresh.ask_windows(pages, "main"), c.consent) << c.what;
+    EXPECT_EQ(pages.asked, std::vector<std::string>{"main"}) << c.what;
+  }
+}
+
+TEST_F(RelaunchQuestionsTest, AWindowClosedWhileAskingLetsTheOthersBeAsked) {
+  app.add("main", {true, {"asking"}, true});
+  app.add("window-w0000000000000000", {true, {"ready"}});
+  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
+  EXPECT_EQ(app.asked, (std::vector<std::string>{"main", "window-w0000000000000000"}));
+}
+
+TEST_F(RelaunchQuestionsTest, AnswersCountOnlyForTheOpenQuestionOfTheirOwnWindow) {
+  EXPECT_FALSE(questions.answer("main", 1, RelaunchAnswer::Ready));
+  EXPECT_FALSE(relaunch_answer_from("yes"));
+}
+
+}  // namespace
+}  // namespace kiv::updates
