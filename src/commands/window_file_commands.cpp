@@ -13,4 +13,12 @@ nlohmann::json get_pending_file(lib::PendingFile& pending, const std::string& la
   return path ? nlohmann::json(std::move(*path)) : nlohmann::json(nullptr);
 }
 
+std::optional<std::string> requeue_window_file(lib::WindowFiles& files, lib::PendingFile& pending,
+                                               const std::string& label) {
+  // One lock at a time: take from the one, then insert into the other.
+  std::optional<std::string> path = files.take(label);
+  if (path) pending.insert(label, *path);
+  return path;
+}
+
 }  // namespace kiv::commands

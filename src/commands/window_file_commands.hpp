@@ -18,4 +18,10 @@ nlohmann::json set_window_file(lib::WindowFiles& files, const std::string& label
 // Takes the window's queued path (once), or answers null.
 nlohmann::json get_pending_file(lib::PendingFile& pending, const std::string& label);
 
+// The window's page is loaded again after its web process ended: the file it
+// showed moves from `WindowFiles` to `PendingFile`, so that the new page
+// opens it at start-up and reports it again. Answers that path.
+std::optional<std::string> requeue_window_file(lib::WindowFiles& files, lib::PendingFile& pending,
+                                               const std::string& label);
+
 }  // namespace kiv::commands

@@ -85,6 +85,13 @@ struct WindowFiles {
   void remove(const std::string& label) {
     value.with([&](LabelPathMap& m) { m.erase(label); });
   }
+  std::optional<std::string> take(const std::string& label) {
+    return value.with([&](LabelPathMap& m) -> std::optional<std::string> {
+      auto node = m.extract(label);
+      if (node.empty()) return std::nullopt;
+      return std::move(node.mapped());
+    });
+  }
 };
 
 }  // namespace kiv::lib

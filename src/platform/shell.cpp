@@ -230,8 +230,10 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
   };
   callbacks.destroyed = [this](const std::string& label) {
     events_.drop_window(label);
+    pageRestarts_.forget(label);
     on_window_destroyed(label);
   };
+  callbacks.pageStopped = [this](const std::string& label) { on_page_stopped(label); };
   const std::string label = spec.label;
   callbacks.page.call = [this, label](ipc::PageCall&& call, std::uint64_t generation,
                                       config::ExecutionOrigin origin) {
@@ -397,6 +399,26 @@ void Shell::put_menu_bar(ShellWindow& window) {
         }
       });
   window.set_menu_bar(bar, accelerators.get());
+}
+
+void Shell::on_page_stopped(const std::string& label) {
+  ShellWindow* window = find_window(label);
+  if (!window) return;
+  const bool reloads = pageRestarts_.reload(label, PageRestarts::Clock::now());
+  std::optional<std::string> file;
+  if (reloads) {
+    if (hooks_.reopenPage) file = hooks_.reopenPage(*this, label);
+    window->load_page_again();
+  }
+  MessageDialogRequest request;
+  request.message = page_stopped_message(file, reloads);
+  request.title = kPageStoppedTitle;
+  request.kind = MessageKind::Error;
+  request.buttons = {"OK"};
+  dialogs_->show_message(window->gtk_window(), std::move(request), [this, label, reloads](std::optional<std::size_t>) {
+    // A page that stopped twice in a row is not loaded a third time.
+    if (!reloads) (void)destroy_window(label);
+  });
 }
 
 void Shell::on_window_destroyed(const std::string& label) {

@@ -15,6 +15,7 @@
 #include "config/app_context.hpp"
 #include "platform/app_handle.hpp"
 #include "platform/deep_link.hpp"
+#include "platform/page_restarts.hpp"
 #include "platform/events/event_registry.hpp"
 #include "platform/ipc/router.hpp"
 #include "platform/result.hpp"
@@ -36,10 +37,15 @@ namespace kiv::platform {
 // The program's handler of the calls that are not a platform service's own.
 using CommandDispatcher = std::function<bool(AppHandle&, ipc::Invocation&&, ipc::ResponderPtr)>;
 
+// Before a window's page is loaded again after its web process ended: queues
+// what the new page is to open, and answers the path of that file, if any.
+using PageReopener = std::function<std::optional<std::string>(AppHandle&, const std::string& label)>;
+
 struct ShellHooks {
   std::function<Status(AppHandle&)> setup;
   std::function<void(AppHandle&, const RunEvent&)> runEvent;
   CommandDispatcher dispatcher;
+  PageReopener reopenPage;
 };
 
 struct BuildError {
@@ -63,6 +69,10 @@ class ShellBuilder {
   }
   ShellBuilder& dispatcher(CommandDispatcher dispatcher) {
     hooks_.dispatcher = std::move(dispatcher);
+    return *this;
+  }
+  ShellBuilder& reopen_page(PageReopener reopener) {
+    hooks_.reopenPage = std::move(reopener);
     return *this;
   }
   // In place of the GTK dialogs (and, in test builds, of the scripted ones).
@@ -131,6 +141,8 @@ class Shell final : public AppHandle {
 
   void on_loop_ready();
   void on_window_destroyed(const std::string& label);
+  // The window's web process ended on its own: tell, then load the page again.
+  void on_page_stopped(const std::string& label);
   void emit(RunEvent::Kind kind, const std::string& label = {});
   [[noreturn]] void finish();
 
@@ -154,6 +166,7 @@ class Shell final : public AppHandle {
   UnconfiguredDeepLink deepLink_;
   std::unique_ptr<WindowStateService> windowState_;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+  PageRestarts pageRestarts_;
 
   ipc::CommandRouter router_;
   EventRegistry events_;

@@ -106,6 +106,7 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
   g_signal_connect(webview_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(webview_.get(), "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(webview_.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 }
 
 ShellWindow::~ShellWindow() {
@@ -116,7 +117,12 @@ ShellWindow::~ShellWindow() {
 }
 
 void ShellWindow::load(const std::string& url) {
+  if (pageUrl_.empty()) pageUrl_ = url;
   webkit_web_view_load_uri(webview_.get(), url.c_str());
+}
+
+void ShellWindow::load_page_again() {
+  if (!destroyed_ && !pageUrl_.empty()) webkit_web_view_load_uri(webview_.get(), pageUrl_.c_str());
 }
 
 void ShellWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_.get())); }
@@ -187,6 +193,15 @@ void ShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   auto* self = static_cast<ShellWindow*>(data);
   // Seen with G_MESSAGES_DEBUG=kiv-strovo; the start-up measurement waits for it.
   g_debug("window %s loaded %s", self->label_.c_str(), webkit_web_view_get_uri(view));
+}
+
+void ShellWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<ShellWindow*>(data);
+  // An end that the program asked for is no surprise.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->destroyed_) return;
+  g_warning("the page of window %s stopped (%s)", self->label_.c_str(),
+            reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
+  if (self->callbacks_.pageStopped) self->callbacks_.pageStopped(self->label_);
 }
 
 gboolean ShellWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,

@@ -24,6 +24,8 @@ struct WindowCallbacks {
   std::function<bool(const std::string& label)> closeRequested;
   std::function<void(const std::string& label)> geometryChanged;
   std::function<void(const std::string& label)> destroyed;
+  // The page's web process ended on its own (a crash, an out-of-memory kill).
+  std::function<void(const std::string& label)> pageStopped;
   // The page's calls, and the end of a page (new load or crash).
   ipc::ChannelCallbacks page;
 };
@@ -48,6 +50,9 @@ class ShellWindow {
   bool destroyed() const { return destroyed_; }
 
   void load(const std::string& url);
+  // Loads the address of the first load again (a reload as such is refused
+  // by the navigation policy).
+  void load_page_again();
   void show();
   // Closes the window without asking anyone.
   void destroy();
@@ -69,6 +74,7 @@ class ShellWindow {
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -86,6 +92,7 @@ class ShellWindow {
   GtkWidget* menuBar_ = nullptr;
   GtkAccelGroup* accelerators_ = nullptr;
   std::unique_ptr<ipc::PageChannel> channel_;
+  std::string pageUrl_;
   bool destroyed_ = false;
 };
 

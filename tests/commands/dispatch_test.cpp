@@ -6,6 +6,7 @@
 
 #include "commands/fake_app.hpp"
 #include "commands/window_commands.hpp"
+#include "commands/window_file_commands.hpp"
 #include "lib/managed_state.hpp"
 
 namespace kiv::commands {
@@ -143,6 +144,19 @@ TEST_F(Dispatch, WindowFileCommandsUseTheCallingWindowsEntry) {
   ASSERT_TRUE(call("set_window_file", {{"path", nullptr}}));
   for (std::size_t i = 2; i < log.answers.size(); ++i) EXPECT_EQ(log.answers[i].value, nullptr);
   EXPECT_EQ(app.spawned, 0);  // answered in place
+}
+
+TEST(WindowFiles, AReloadedPageGetsItsWindowsFileQueued) {
+  lib::WindowFiles files;
+  lib::PendingFile pending;
+  files.set("main", "/h/intake.kiv");
+  files.set("window-w0000000000000000", "/h/other.kiv");
+  EXPECT_EQ(requeue_window_file(files, pending, "main"), "/h/intake.kiv");
+  EXPECT_EQ(pending.take("main"), "/h/intake.kiv");
+  // The new page reports the file again once it has opened it.
+  EXPECT_EQ(files.value.copy(), (lib::LabelPathMap{{"window-w0000000000000000", "/h/other.kiv"}}));
+  EXPECT_EQ(requeue_window_file(files, pending, "window-w0000000000000001"), std::nullopt);
+  EXPECT_EQ(pending.take("window-w0000000000000001"), std::nullopt);
 }
 
 TEST_F(Dispatch, AMissingStateNamesTheParameterAndTheCommand) {
