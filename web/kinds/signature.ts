@@ -29,23 +29,33 @@ export type SignatureVerifier = (definition: unknown) => Promise<boolean>;
 export function createVerifier(publicKey: JsonWebKey, subtle: SubtleCrypto = globalThis.crypto?.subtle): SignatureVerifier {
   let cachedKey: Promise<CryptoKey> | undefined;
 
-  const verificationKey = () =>
-    (cachedKey ??= subtle.importKey('jwk', publicKey, { name: 'ECDSA', namedCurve: 'P-256' }, false, ['verify']).catch((error) => {
-      cachedKey = undefined;
-      throw error;
-    }));
+  const verificationKey = () => {
+    if (!cachedKey) {
+      const importing = subtle.importKey('jwk', publicKey, { name: 'ECDSA', namedCurve: 'P-256' }, false, ['verify']);
+      cachedKey = importing;
+      importing.catch(() => {
+        if (cachedKey === importing) cachedKey = undefined;
+      });
+    }
+    return cachedKey;
+  };
 
-  return async (definition) => {
+  // Everything but the key is prepared at once, and the verification starts
+  // in the very reaction to the key: while the page's script builds the page,
+  // the reactions queued later (the page's own) would otherwise run first.
+  return (definition) => {
     try {
-      if (typeof definition !== 'object' || definition === null || Array.isArray(definition)) return false;
+      if (typeof definition !== 'object' || definition === null || Array.isArray(definition)) return Promise.resolve(false);
       const { signature, ...signed } = definition as Record<string, unknown>;
-      if (typeof signature !== 'string' || signature === '') return false;
-      if (!SIGNATURE_PATTERN.test(signature)) return false;
-      const key = await verificationKey();
+      if (typeof signature !== 'string' || signature === '') return Promise.resolve(false);
+      if (!SIGNATURE_PATTERN.test(signature)) return Promise.resolve(false);
       const data = new TextEncoder().encode(canonicalJson(signed));
-      return await subtle.verify({ name: 'ECDSA', hash: 'SHA-256' }, key, base64UrlBytes(signature), data);
+      const bytes = base64UrlBytes(signature);
+      return verificationKey()
+        .then((key) => subtle.verify({ name: 'ECDSA', hash: 'SHA-256' }, key, bytes, data))
+        .catch(() => false);
     } catch {
-      return false;
+      return Promise.resolve(false);
     }
   };
 }
