@@ -364,10 +364,10 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
   ShellWindow* caller = find_window(label);
   auto budget = caller ? caller->channel().answer_budget() : std::make_shared<ipc::AnswerBudget>();
   auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget, id = call.id](ipc::Answer answer) {
-    auto [script, held] = ipc::budgeted_settle_script(*budget, id, answer);
-    run_on_gui_thread([this, label, generation, budget, script = std::move(script), held = held] {
+    auto [arguments, held] = ipc::budgeted_answer(*budget, answer);
+    run_on_gui_thread([this, label, generation, budget, id, arguments = std::move(arguments), held = held] {
       if (ShellWindow* window = find_window(label)) {
-        window->channel().run_answer(generation, script, held);
+        window->channel().answer(generation, id, arguments, held);
       } else {
         budget->give_back(held);
       }

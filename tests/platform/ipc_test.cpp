@@ -141,12 +141,12 @@ TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
   AnswerBudget budget(100);
   const Answer big = Answer::of_value(std::string(150, 'x'));
   // Alone, any answer goes out, whatever its size.
-  auto first = budgeted_settle_script(budget, 1, big);
-  EXPECT_EQ(first.script, settle_script(1, big));
+  auto first = budgeted_answer(budget, big);
+  EXPECT_EQ(first.arguments, settle_arguments(big));
   EXPECT_EQ(budget.held(), first.held);
   // Beside it, another is refused with a text, which goes out still.
-  auto second = budgeted_settle_script(budget, 2, Answer::of_value(1));
-  EXPECT_EQ(second.script, settle_script(2, Answer::of_failure(answer_refused_text())));
+  auto second = budgeted_answer(budget, Answer::of_value(1));
+  EXPECT_EQ(second.arguments, settle_arguments(Answer::of_failure(answer_refused_text())));
   EXPECT_EQ(budget.held(), first.held + second.held);
   budget.give_back(first.held);
   budget.give_back(second.held);

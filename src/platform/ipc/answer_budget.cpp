@@ -17,15 +17,15 @@ std::string answer_refused_text() {
          " MiB of earlier answers";
 }
 
-BudgetedScript budgeted_settle_script(AnswerBudget& budget, std::uint64_t id, const Answer& answer) {
-  std::string script = settle_script(id, answer);
-  std::size_t size = script.size();
+BudgetedAnswer budgeted_answer(AnswerBudget& budget, const Answer& answer) {
+  std::string arguments = settle_arguments(answer);
+  std::size_t size = arguments.size();
   if (!budget.take(size)) {
-    script = settle_script(id, Answer::of_failure(answer_refused_text()));
-    size = script.size();
+    arguments = settle_arguments(Answer::of_failure(answer_refused_text()));
+    size = arguments.size();
     budget.take_anyway(size);
   }
-  return {std::move(script), size};
+  return {std::move(arguments), size};
 }
 
 }  // namespace kiv::platform::ipc

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "platform/ipc/responder.hpp"
@@ -36,13 +35,13 @@ class AnswerBudget {
 // The failure a page receives in place of an answer that did not fit.
 std::string answer_refused_text();
 
-struct BudgetedScript {
-  std::string script;
-  std::size_t held;  // taken from the budget; given back once the page ran it
+struct BudgetedAnswer {
+  std::string arguments;  // settle_arguments() of what the page receives
+  std::size_t held;       // taken from the budget; given back once delivered
 };
 
-// The settle script of `answer` when it fits the budget, else that of a
-// refusal with answer_refused_text().
-BudgetedScript budgeted_settle_script(AnswerBudget& budget, std::uint64_t id, const Answer& answer);
+// The answer when it fits the budget, else a refusal with
+// answer_refused_text().
+BudgetedAnswer budgeted_answer(AnswerBudget& budget, const Answer& answer);
 
 }  // namespace kiv::platform::ipc

@@ -3,8 +3,9 @@
 // the result as `window.__KIV_IPC__`, which pages cannot replace.
 //
 // A call is posted as one JSON text {id, cmd, args} (or {id, cmd, bytes,
-// headers} for a bytes body, base64); the shell answers through __settle and
-// delivers events through __event.
+// headers} for a bytes body, base64); the shell answers a short answer as
+// the message's reply and a long one through __settle, and delivers events
+// through __event.
 (function (label) {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__KIV_IPC__')) return;
@@ -50,12 +51,16 @@
         return;
       }
       pending.set(id, { resolve, reject });
+      let replied;
       try {
-        post(text);
+        replied = post(text);
       } catch (error) {
         pending.delete(id);
         reject(String((error && error.message) || error));
+        return;
       }
+      // A short answer comes as the reply, a long one through __settle.
+      if (replied && typeof replied.then === 'function') replied.then((reply) => answered(id, reply), () => undefined);
     });
   }
 
@@ -82,6 +87,18 @@
     } else {
       call.reject(value);
     }
+  }
+
+  // A reply is the JSON text of [ok, value, isBytes].
+  function answered(id, reply) {
+    if (typeof reply !== 'string') return;
+    let record;
+    try {
+      record = JSON.parse(reply);
+    } catch {
+      return;
+    }
+    if (Array.isArray(record)) settle(id, record[0], record[1], record[2]);
   }
 
   function deliver(handlerId, event) {

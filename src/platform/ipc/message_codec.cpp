@@ -159,14 +159,23 @@ std::string script_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-std::string settle_script(std::uint64_t id, const Answer& answer) {
-  std::string script = "window.__KIV_IPC__.__settle(" + std::to_string(id);
+std::string settle_arguments(const Answer& answer) {
   switch (answer.kind) {
-    case Answer::Kind::Value: script += ",true," + script_json(answer.value); break;
-    case Answer::Kind::Bytes: script += ",true," + script_json(base64_encode(answer.bytes)) + ",true"; break;
-    case Answer::Kind::Failure: script += ",false," + script_json(answer.failure); break;
+    case Answer::Kind::Value: return "true," + script_json(answer.value);
+    case Answer::Kind::Bytes: return "true," + script_json(base64_encode(answer.bytes)) + ",true";
+    case Answer::Kind::Failure: return "false," + script_json(answer.failure);
   }
-  return script + ");";
+  return "false,null";
+}
+
+std::string settle_script(std::uint64_t id, std::string_view arguments) {
+  std::string script = "window.__KIV_IPC__.__settle(" + std::to_string(id) + ",";
+  script.reserve(script.size() + arguments.size() + 2);
+  return script.append(arguments).append(");");
+}
+
+std::string settle_script(std::uint64_t id, const Answer& answer) {
+  return settle_script(id, settle_arguments(answer));
 }
 
 std::string event_script(std::uint64_t handlerId, std::string_view event, std::uint32_t eventId,

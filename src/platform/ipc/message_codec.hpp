@@ -43,8 +43,13 @@ std::optional<std::uint64_t> readable_call_id(std::string_view text);
 // (U+2028 and U+2029 included) and invalid UTF-8 replaced.
 std::string script_json(const nlohmann::json& value);
 
+// The answer as the page's settle takes it after the call id, JSON values
+// joined by commas: ok, value and, for bytes (base64), true.
+std::string settle_arguments(const Answer& answer);
+
 // __KIV_IPC__.__settle(id, ok, value[, true]) for one answer.
 std::string settle_script(std::uint64_t id, const Answer& answer);
+std::string settle_script(std::uint64_t id, std::string_view arguments);
 
 // __KIV_IPC__.__event(handler, {event, id, payload}).
 std::string event_script(std::uint64_t handlerId, std::string_view event, std::uint32_t eventId,

@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char* kHandlerName = "kiv";
 
+// Answers up to this size travel as the reply to the page's message; they
+// are handed over at once, so only longer ones count against the budget.
+constexpr std::size_t kReplyBytes = 4 * 1024;
+
 void add_script(WebKitUserContentManager* content, const std::string& source) {
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -36,8 +40,8 @@ PageChannel::PageChannel(WebKitWebView* view, std::string label, ChannelCallback
       content_(webkit_web_view_get_user_content_manager(view)),
       label_(std::move(label)),
       callbacks_(std::move(callbacks)) {
-  g_signal_connect(content_, "script-message-received::kiv", G_CALLBACK(on_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_, kHandlerName);
+  g_signal_connect(content_, "script-message-with-reply-received::kiv", G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, nullptr);
   add_script(content_, bootstrap_script(label_));
   add_script(content_, std::string(link_click_script()));
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -47,6 +51,15 @@ PageChannel::PageChannel(WebKitWebView* view, std::string label, ChannelCallback
 PageChannel::~PageChannel() {
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  drop_replies();
+}
+
+void PageChannel::drop_replies() {
+  for (auto& [id, held] : replies_) {
+    webkit_script_message_reply_unref(held.reply);
+    g_object_unref(held.context);
+  }
+  replies_.clear();
 }
 
 void PageChannel::evaluate(std::uint64_t generation, const std::string& script) const {
@@ -55,11 +68,39 @@ void PageChannel::evaluate(std::uint64_t generation, const std::string& script) 
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void PageChannel::run_answer(std::uint64_t generation, const std::string& script, std::size_t held) const {
+void PageChannel::answer(std::uint64_t generation, std::uint64_t id, const std::string& arguments,
+                         std::size_t held) {
   if (generation != generation_) {
     budget_->give_back(held);
     return;
   }
+  const auto waiting = replies_.find(id);
+  if (waiting == replies_.end()) {
+    run_settle(settle_script(id, arguments), held);
+    return;
+  }
+  const HeldReply reply = waiting->second;
+  replies_.erase(waiting);
+  if (arguments.size() <= kReplyBytes) {
+    // The page parses the record; no script is compiled for it.
+    const std::string record = "[" + arguments + "]";
+    JSCValue* value = jsc_value_new_string(reply.context, record.c_str());
+    webkit_script_message_reply_return_value(reply.reply, value);
+    g_object_unref(value);
+    budget_->give_back(held);
+  } else {
+    // Long answers run as scripts, whose end is known, so that the budget
+    // holds them until the page has taken them; the reply only says so.
+    JSCValue* none = jsc_value_new_null(reply.context);
+    webkit_script_message_reply_return_value(reply.reply, none);
+    g_object_unref(none);
+    run_settle(settle_script(id, arguments), held);
+  }
+  webkit_script_message_reply_unref(reply.reply);
+  g_object_unref(reply.context);
+}
+
+void PageChannel::run_settle(const std::string& script, std::size_t held) const {
   struct Held {
     std::shared_ptr<AnswerBudget> budget;
     std::size_t bytes;
@@ -84,12 +125,18 @@ config::ExecutionOrigin PageChannel::origin() const {
   return config::ExecutionOrigin::remote(uri ? uri : "");
 }
 
-void PageChannel::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                 gpointer data) {
   auto* self = static_cast<PageChannel*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  const auto refuse = [&](const std::string& text) {
+    const std::string record = "[" + settle_arguments(Answer::of_failure(text)) + "]";
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), record.c_str());
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+  };
   if (!jsc_value_is_string(value)) {
     g_warning("page of %s posted a message that is not text; dropped", self->label_.c_str());
-    return;
+    return FALSE;
   }
   const std::string text = take_string(jsc_value_to_string(value));
   auto call = parse_page_call(text);
@@ -99,27 +146,39 @@ void PageChannel::on_message(WebKitUserContentManager*, WebKitJavascriptResult* 
     if (const auto id = readable_call_id(text)) {
       g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused", self->label_.c_str(),
                 static_cast<guint64>(*id), call.error().c_str());
-      self->evaluate(self->generation_, settle_script(*id, Answer::of_failure("malformed call: " + call.error())));
-    } else {
-      g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(), call.error().c_str());
+      refuse("malformed call: " + call.error());
+      return TRUE;
     }
-    return;
+    g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(), call.error().c_str());
+    return FALSE;
   }
+  // A second message with an id still waiting replaces the first one's reply.
+  if (const auto earlier = self->replies_.find(call.value().id); earlier != self->replies_.end()) {
+    webkit_script_message_reply_unref(earlier->second.reply);
+    g_object_unref(earlier->second.context);
+    self->replies_.erase(earlier);
+  }
+  self->replies_.emplace(call.value().id,
+                         HeldReply{webkit_script_message_reply_ref(reply),
+                                   static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(value)))});
   if (self->callbacks_.call) {
     self->callbacks_.call(std::move(call.value()), self->generation_, self->origin());
   }
+  return TRUE;
 }
 
 void PageChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* self = static_cast<PageChannel*>(data);
   ++self->generation_;
+  self->drop_replies();
   if (self->callbacks_.pageGone) self->callbacks_.pageGone();
 }
 
 void PageChannel::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* self = static_cast<PageChannel*>(data);
   ++self->generation_;
+  self->drop_replies();
   if (self->callbacks_.pageGone) self->callbacks_.pageGone();
 }
 

@@ -1,14 +1,16 @@
 #pragma once
-// The transport on one webview: a script-message handler on the webview's
-// own content manager (so every message is known to come from this window's
-// page), the bootstrap and link-click scripts, and the evaluation of answers
-// and events in the page. Counts page loads, so that answers meant for a
-// page that has since been replaced are dropped. GUI thread only.
+// The transport on one webview: a script-message handler with replies on
+// the webview's own content manager (so every message is known to come from
+// this window's page), the bootstrap and link-click scripts, the answers
+// (as replies, or evaluated when long) and the events evaluated in the
+// page. Counts page loads, so that answers meant for a page that has since
+// been replaced are dropped. GUI thread only.
 
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,10 +40,12 @@ class PageChannel {
   // Runs `script` in the page when `generation` is still the current one.
   void evaluate(std::uint64_t generation, const std::string& script) const;
 
-  // Runs an answer's settle script like evaluate; the `held` bytes it took
-  // from the answer budget go back once the page has run it, or at once
-  // when the page is gone.
-  void run_answer(std::uint64_t generation, const std::string& script, std::size_t held) const;
+  // Answers call `id` of the page of `generation` with `arguments`
+  // (settle_arguments()). A short answer goes back as the reply to the
+  // page's message; a long one runs as a settle script, and the `held` bytes
+  // it took from the answer budget go back once the page has run it. An
+  // answer for a page that is gone is dropped.
+  void answer(std::uint64_t generation, std::uint64_t id, const std::string& arguments, std::size_t held);
 
   // The budget of this webview's answers in flight, across its page loads.
   const std::shared_ptr<AnswerBudget>& answer_budget() const { return budget_; }
@@ -50,7 +54,12 @@ class PageChannel {
   config::ExecutionOrigin origin() const;
 
  private:
-  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  // Runs a settle script; gives the held bytes back once it has run.
+  void run_settle(const std::string& script, std::size_t held) const;
+  // Ends every reply still held (the page they belong to is gone).
+  void drop_replies();
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
@@ -60,6 +69,12 @@ class PageChannel {
   ChannelCallbacks callbacks_;
   std::uint64_t generation_ = 0;
   std::shared_ptr<AnswerBudget> budget_ = std::make_shared<AnswerBudget>();
+  // The current page's messages not yet answered, by call id.
+  struct HeldReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+  };
+  std::map<std::uint64_t, HeldReply> replies_;
 };
 
 }  // namespace kiv::platform::ipc

@@ -18,7 +18,7 @@ interface Bridge {
 }
 
 // A window with the shell's message channel, and the bridge installed in it.
-function installBridge(label = 'window-w0000000000000002') {
+function installBridge(label = 'window-w0000000000000002', reply?: (text: string) => Promise<unknown>) {
   const posted: string[] = [];
   const page = {
     webkit: {
@@ -27,6 +27,7 @@ function installBridge(label = 'window-w0000000000000002') {
           postMessage(text: string) {
             if (text.includes('"explode"')) throw new Error('channel closed');
             posted.push(text);
+            return reply?.(text);
           },
         },
       },
@@ -66,6 +67,28 @@ describe('bootstrap bridge', () => {
     const read = bridge.invoke('plugin:fs|read_text_file', { path: '/x' });
     bridge.__settle(2, true, btoa('\u00ff\u0000A'), true);
     await expect(read).resolves.toEqual(new Uint8Array([0xff, 0, 0x41]));
+  });
+
+  it('settles from the reply to the message, or leaves a long answer to __settle', async () => {
+    const replies: Record<string, unknown> = {
+      get_pending_file: '[true,"/a.kiv"]',
+      open_new_window: '[false,"invalid args"]',
+      'plugin:fs|read_text_file': '[true,"/wA=",true]',
+      get_startup_args: null, // a long answer comes through __settle
+      check_for_updates: 'not a record',
+    };
+    const { bridge } = installBridge('main', (text) => Promise.resolve(replies[JSON.parse(text).cmd]));
+    await expect(bridge.invoke('get_pending_file')).resolves.toBe('/a.kiv');
+    await expect(bridge.invoke('open_new_window')).rejects.toBe('invalid args');
+    await expect(bridge.invoke('plugin:fs|read_text_file')).resolves.toEqual(new Uint8Array([0xff, 0]));
+    const long = bridge.invoke('get_startup_args');
+    await Promise.resolve();
+    bridge.__settle(4, true, ['prog']);
+    await expect(long).resolves.toEqual(['prog']);
+    const ignored = bridge.invoke('check_for_updates');
+    await Promise.resolve();
+    bridge.__settle(5, true, null);
+    await expect(ignored).resolves.toBeNull();
   });
 
   it('rejects when the channel refuses the message', async () => {
