@@ -82,6 +82,14 @@ describe('the canvas with real pointer and keys', () => {
   // The hand and space tools stay on for the next drag, as the toolkit's
   // own palette has them; Escape puts them away.
   const leaveTool = () => pressKeysAt(desktop, 640, 400, 'Escape');
+  // A press-drag-release as a hand makes it: the pointer comes near the start,
+  // glides the last stretch and rests there, so that the page has seen it
+  // arrive (the engine merges quick moves) before the button goes down. It
+  // never glides along the canvas border, where a drag scrolls the canvas.
+  const dragAlong = (from, ...through) => [
+    `move:${screen({ x: from.x - 30, y: from.y - 30 })}`, 'wait:100', `drag:${screen(from)}`, 'wait:150',
+    'down', 'wait:50', ...through.map((point) => `drag:${screen(point)}`), 'wait:100',
+  ];
   const clickTool = async (title) => pointerSteps(desktop, `move:${screen(await centreOf(`.palette-btn[title="${title}"]`))}`, 'click');
   // An empty point of the canvas, left of the tasks.
   const emptyCanvas = async () => {
@@ -120,7 +128,7 @@ describe('the canvas with real pointer and keys', () => {
     assert.ok(box);
     await session.execute(`const t = document.querySelector('.properties-panel textarea'); t.value = 'Some words to select'; t.dispatchEvent(new Event('input'));`);
     const t = await rectOf('.properties-panel textarea');
-    pointerSteps(desktop, `move:${screen({ x: t.x + 12, y: t.y + 12 })}`, 'down', `drag:${screen({ x: t.x + t.width - 12, y: t.y + 12 })}`, 'up');
+    pointerSteps(desktop, ...dragAlong({ x: t.x + 12, y: t.y + 12 }, { x: t.x + t.width - 12, y: t.y + 12 }), 'up');
     const selected = await session.execute(`const t = document.querySelector('.properties-panel textarea'); return t.value.slice(t.selectionStart, t.selectionEnd)`);
     assert.ok(selected.length > 4, JSON.stringify(selected));
     // The panel goes again, so that the canvas has its room for the drags below.
@@ -158,7 +166,7 @@ describe('the canvas with real pointer and keys', () => {
     const placed = await modelPlace('Task_C');
     await clickTool('Hand tool');
     const from = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen({ x: from.x + 120, y: from.y + 60 })}`, 'up');
+    pointerSteps(desktop, ...dragAlong(from, { x: from.x + 120, y: from.y + 60 }), 'up');
     const moved = await viewTranslation();
     assert.ok(Math.abs(moved.x - before.x - 120) <= 2 && Math.abs(moved.y - before.y - 60) <= 2, JSON.stringify({ before, moved }));
     assert.deepEqual(await modelPlace('Task_C'), placed);
@@ -172,7 +180,7 @@ describe('the canvas with real pointer and keys', () => {
     const b = await rectOf(shapeCss('Task_B'));
     const from = { x: a.x - 20, y: a.y - 20 };
     const to = { x: b.x + b.width + 20, y: b.y + b.height + 20 };
-    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen(to)}`);
+    pointerSteps(desktop, ...dragAlong(from, to));
     shot(desktop, 'lasso-drag');
     const lassoShown = await session.execute(`const l = document.querySelector('.djs-lasso-overlay'); return !!l && l.getBoundingClientRect().width > 100`);
     pointerSteps(desktop, 'up');
@@ -190,14 +198,14 @@ describe('the canvas with real pointer and keys', () => {
     const a = await rectOf(shapeCss('Task_A'));
     const b = await rectOf(shapeCss('Task_B'));
     const from = { x: (a.x + a.width + b.x) / 2, y: a.y + a.height / 2 };
-    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen({ x: from.x + 100, y: from.y })}`, 'up');
+    pointerSteps(desktop, ...dragAlong(from, { x: from.x + 100, y: from.y }), 'up');
     const b1 = await modelPlace('Task_B');
     assert.deepEqual(await modelPlace('Task_A'), a0);
     assert.ok(Math.abs(b1.x - b0.x - 100 / scale) <= 3 && b1.y === b0.y, JSON.stringify({ b0, b1, scale }));
     // And back: a drag to the left removes the space again.
     leaveTool();
     await clickTool('Space tool');
-    pointerSteps(desktop, `move:${screen({ x: from.x + 100, y: from.y })}`, 'wait:100', 'down', `drag:${screen(from)}`, 'up');
+    pointerSteps(desktop, ...dragAlong({ x: from.x + 100, y: from.y }, from), 'up');
     const b2 = await modelPlace('Task_B');
     assert.ok(Math.abs(b2.x - b0.x) <= 3, JSON.stringify({ b0, b2 }));
     leaveTool();
@@ -211,7 +219,7 @@ describe('the canvas with real pointer and keys', () => {
     // Across A's label on the way, as a user's drag would go.
     const a = await centreOf(shapeCss('Task_A'));
     const c = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, `move:${screen(from)}`, 'down', `drag:${screen(a)}`, `drag:${screen(c)}`);
+    pointerSteps(desktop, ...dragAlong(from, a, c));
     shot(desktop, 'pad-drag');
     pointerSteps(desktop, 'up');
     await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 1`, 3000);
@@ -222,7 +230,7 @@ describe('the canvas with real pointer and keys', () => {
     await clickTool('Global connect tool');
     const a = await centreOf(shapeCss('Task_A'));
     const c = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, `move:${screen(a)}`, 'down', `drag:${screen(c)}`, 'up');
+    pointerSteps(desktop, ...dragAlong(a, c), 'up');
     await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 2`, 3000);
     assert.equal(await selectedText(), '');
     pressKeysAt(desktop, 640, 400, 'ctrl+s');
