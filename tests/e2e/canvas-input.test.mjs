@@ -81,7 +81,11 @@ describe('the canvas with real pointer and keys', () => {
   const selectedText = () => session.execute('return String(window.getSelection())');
   // The hand and space tools stay on for the next drag, as the toolkit's
   // own palette has them; Escape puts them away.
-  const leaveTool = () => pressKeysAt(desktop, 640, 400, 'Escape');
+  // A tool at work sets its cursor on the page; none is left once it is put away.
+  const leaveTool = async () => {
+    pressKeysAt(desktop, 640, 400, 'Escape');
+    await session.waitForScript('the tool put away', 'return !/djs-cursor-/.test(document.body.className)', 5000);
+  };
   // A press-drag-release as a hand makes it: the pointer comes near the start,
   // glides the last stretch and rests there, so that the page has seen it
   // arrive (the engine merges quick moves) before the button goes down. It
@@ -171,7 +175,7 @@ describe('the canvas with real pointer and keys', () => {
     assert.ok(Math.abs(moved.x - before.x - 120) <= 2 && Math.abs(moved.y - before.y - 60) <= 2, JSON.stringify({ before, moved }));
     assert.deepEqual(await modelPlace('Task_C'), placed);
     assert.equal(await selectedText(), '');
-    leaveTool();
+    await leaveTool();
   });
 
   it('lasso tool: a drag around A and B selects just those two', async () => {
@@ -203,12 +207,12 @@ describe('the canvas with real pointer and keys', () => {
     assert.deepEqual(await modelPlace('Task_A'), a0);
     assert.ok(Math.abs(b1.x - b0.x - 100 / scale) <= 3 && b1.y === b0.y, JSON.stringify({ b0, b1, scale }));
     // And back: a drag to the left removes the space again.
-    leaveTool();
+    await leaveTool();
     await clickTool('Space tool');
     pointerSteps(desktop, ...dragAlong({ x: from.x + 100, y: from.y }, from), 'up');
     const b2 = await modelPlace('Task_B');
     assert.ok(Math.abs(b2.x - b0.x) <= 3, JSON.stringify({ b0, b2 }));
-    leaveTool();
+    await leaveTool();
   });
 
   it('context pad: a connect drag from B over A to C draws a flow and selects no text on its way', async () => {
