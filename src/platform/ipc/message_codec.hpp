@@ -2,10 +2,12 @@
 // The wire between a page and the shell. A page posts one JSON text per call:
 //   {"id":17,"cmd":"open_new_window","args":{"x":130,"y":80}}
 //   {"id":18,"cmd":"plugin:fs|write_text_file","bytes":"<base64>","headers":{"path":"/a b.kiv"}}
-// The shell answers by evaluating a settle call in that page, and delivers
-// events the same way. Every value placed in a script comes from the JSON
-// serializer with everything outside ASCII escaped, so no text a page or a
-// file name supplies can end a string literal or a line of script.
+// The shell answers a short answer as the JSON text of [ok, value, isBytes]
+// in the reply to the page's message, and a long one by evaluating a settle
+// call in that page; events go the same way. Every value placed in a reply
+// or a script comes from the JSON serializer with everything outside ASCII
+// escaped, so no text a page or a file name supplies can end a string
+// literal or a line of script.
 
 #include <cstdint>
 #include <optional>
