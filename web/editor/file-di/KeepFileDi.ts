@@ -40,7 +40,8 @@ const shifted = (box: Box, [dx, dy]: [number, number]): Box => [box[0] + dx, box
 function setOwn(target: any, name: string, value: unknown, undo: Undo[]): void {
   const had = Object.hasOwn(target, name);
   const previous = target[name];
-  if (had && previous === value) return;
+  // Nothing to do, and nothing to undo: most values stay as they are.
+  if (had ? previous === value : value === undefined) return;
   if (value === undefined) delete target[name];
   else target[name] = value;
   undo.push(() => {
@@ -50,8 +51,10 @@ function setOwn(target: any, name: string, value: unknown, undo: Undo[]): void {
 }
 
 function setBox(bounds: any, box: Box, undo: Undo[]): void {
-  const [x, y, width, height] = box;
-  for (const [name, value] of Object.entries({ x, y, width, height })) setOwn(bounds, name, value, undo);
+  setOwn(bounds, 'x', box[0], undo);
+  setOwn(bounds, 'y', box[1], undo);
+  setOwn(bounds, 'width', box[2], undo);
+  setOwn(bounds, 'height', box[3], undo);
 }
 
 export default class KeepFileDi {

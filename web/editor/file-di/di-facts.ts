@@ -41,4 +41,18 @@ export function factsOf(entry: any): DiFacts {
   };
 }
 
-export const sameValue = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+/**
+ * Whether two values have the same JSON text; boxes and point lists are
+ * compared item by item, without writing them out.
+ */
+export function sameValue(a: unknown, b: unknown): boolean {
+  if (!Array.isArray(a) || !Array.isArray(b)) return JSON.stringify(a) === JSON.stringify(b);
+  if (a.length !== b.length) return false;
+  for (let index = 0; index < a.length; index++) {
+    const [x, y] = [a[index], b[index]];
+    if (x === y) continue;
+    // In a list a missing or non-finite number is written as null.
+    if (Array.isArray(x) && Array.isArray(y) ? !sameValue(x, y) : JSON.stringify([x]) !== JSON.stringify([y])) return false;
+  }
+  return true;
+}

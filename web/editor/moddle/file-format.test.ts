@@ -63,6 +63,36 @@ describe('attributes keep the names the file gave them', () => {
   });
 });
 
+describe('writing looks only at the properties that are set', () => {
+  const declaredCounts = (moddle: any) =>
+    ['bpmn:Task', 'bpmn:SequenceFlow', 'bpmndi:BPMNShape'].map((type) => moddle.getType(type).$descriptor.properties.length);
+
+  it('writes what one object of a type sets and its siblings do not', async () => {
+    const { definitions, written } = await roundTrip(
+      '<bpmn:task id="A" /><bpmn:task id="B" name="b" kiv:notes="n" persona="p" />' +
+        '<bpmn:sequenceFlow id="F" sourceRef="A" targetRef="B" /><bpmn:sequenceFlow id="G" />',
+    );
+    expect(lineOf(written, 'A')).toBe('<bpmn:task id="A" />');
+    expect(lineOf(written, 'B')).toBe('<bpmn:task id="B" name="b" kiv:notes="n" persona="p" />');
+    expect(lineOf(written, 'F')).toBe('<bpmn:sequenceFlow id="F" sourceRef="A" targetRef="B" />');
+    const task = flowElements(definitions)[0];
+    task.set('status', 'open');
+    expect(lineOf(await writeXml(definitions), 'A')).toBe('<bpmn:task id="A" kiv:status="open" />');
+  });
+
+  it('leaves the types as declared, also when the writer fails', async () => {
+    const moddle = createModdle();
+    const declared = declaredCounts(moddle);
+    const { definitions } = await readXml(diagramWith('<bpmn:task id="A" name="a" />'), moddle);
+    await writeXml(definitions, moddle);
+    expect(declaredCounts(moddle)).toEqual(declared);
+    // An object the writer cannot write: it has no type description.
+    flowElements(definitions)[0].set('ioSpecification', { $type: 'bpmn:InputOutputSpecification' });
+    await expect(writeXml(definitions, moddle)).rejects.toThrow();
+    expect(declaredCounts(moddle)).toEqual(declared);
+  });
+});
+
 // A vendor extension nested the given number of levels deep.
 function nested(depth: number): string {
   return diagramWith(

@@ -4,6 +4,8 @@
 import { formatWrittenXml } from './formatted-text';
 import { readPlainAttributesAsWritten, type ReadingModdle } from './plain-attribute-reading';
 import { restorePrefixedNames, setAsidePrefixedAttributes } from './prefixed-attributes';
+import { narrowToSetProperties } from './set-properties-only';
+import { writtenModel } from './written-model';
 
 export interface FileModdle extends ReadingModdle {
   toXML(element: unknown, options?: { format?: boolean; [key: string]: unknown }): Promise<{ xml: string }>;
@@ -12,12 +14,15 @@ export interface FileModdle extends ReadingModdle {
 function writeAsRead(moddle: FileModdle): void {
   const toXML = moddle.toXML.bind(moddle);
   moddle.toXML = async (element, options = {}) => {
-    const setAside = setAsidePrefixedAttributes(element);
+    const model = writtenModel(element);
+    const setAside = setAsidePrefixedAttributes(model.elements);
+    const narrowed = narrowToSetProperties(model);
     let written: Promise<{ xml: string }>;
     // The writer serialises inside the call; the promise only reports.
     try {
       written = toXML(element, { ...options, format: false });
     } finally {
+      narrowed.undo();
       setAside.undo();
     }
     const { xml } = await written;

@@ -4,14 +4,9 @@
 // both. Before writing, such attributes are set aside under a stand-in name
 // that the written text then turns back into the name as read.
 
-const STAND_IN = '_kiv_prefixed_';
+import type { ModelObject } from './written-model';
 
-interface Generic {
-  $type: string;
-  $descriptor: { isGeneric?: boolean; ns?: { prefix?: string } };
-  $children?: Generic[];
-  [key: string]: unknown;
-}
+const STAND_IN = '_kiv_prefixed_';
 
 export interface SetAside {
   /** Stand-in name to the name as read. */
@@ -19,33 +14,12 @@ export interface SetAside {
   undo(): void;
 }
 
-const isElement = (value: unknown): value is Generic =>
-  typeof value === 'object' && value !== null && typeof (value as Generic).$type === 'string';
-
-// Generic elements stand in extension containers and inside each other.
-function* genericElements(root: unknown): Generator<Generic> {
-  const stack: unknown[] = [root];
-  while (stack.length > 0) {
-    const element = stack.pop();
-    if (!isElement(element)) continue;
-    if (element.$descriptor?.isGeneric) {
-      yield element;
-      for (const child of element.$children ?? []) stack.push(child);
-      continue;
-    }
-    for (const property of (element.$descriptor as any)?.properties ?? []) {
-      if (property.isReference || property.isAttr) continue;
-      const value = element[property.name];
-      if (Array.isArray(value)) for (const item of value) stack.push(item);
-      else if (value) stack.push(value);
-    }
-  }
-}
-
-export function setAsidePrefixedAttributes(root: unknown): SetAside {
+/** Works on the objects that are to be written (see written-model). */
+export function setAsidePrefixedAttributes(elements: ModelObject[]): SetAside {
   const names = new Map<string, string>();
-  const moved: [Generic, string, string, unknown][] = [];
-  for (const element of genericElements(root)) {
+  const moved: [ModelObject, string, string, unknown][] = [];
+  for (const element of elements) {
+    if (!element.$descriptor?.isGeneric) continue;
     const prefix = element.$descriptor.ns?.prefix;
     if (!prefix) continue;
     for (const name of Object.keys(element)) {
