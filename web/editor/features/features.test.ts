@@ -3,7 +3,7 @@ import EventBus from 'diagram-js/lib/core/EventBus';
 import BpmnFactory from 'bpmn-js/lib/features/modeling/BpmnFactory';
 import ModdleCopy from 'bpmn-js/lib/features/copy-paste/ModdleCopy';
 import { kindLookupOver } from '../kind-lookup';
-import { TEST_KINDS } from '../test-support/kinds';
+import { kind, TEST_KINDS } from '../test-support/kinds';
 import { createModdle } from '../test-support/moddle';
 import CustomContextPad from './context-pad';
 import CustomPalette from './palette';
@@ -91,6 +91,25 @@ describe('task look', () => {
     ['an unknown step type', task('gone'), { fill: '#f8fafc', stroke: '#64748b', icon: '\u25A1', name: 'Task' }],
   ])('comes from the kind for %s', (_label, element, look) => {
     expect(taskLook(kinds, element)).toEqual(look);
+  });
+
+  // Signed kinds are data: only colour texts reach the outline's style.
+  it.each<[string, unknown, unknown, [string, string]]>([
+    ['a remote paint', 'url(http://127.0.0.1:9/x#p)', '#EA580C', ['#F8FAFC', '#EA580C']],
+    ['a second declaration', '#ffffff;stroke:url(#p)', '#000000', ['#F8FAFC', '#000000']],
+    ['a colour name and a short hex', 'red', '#abc', ['#F8FAFC', '#64748B']],
+    ['transparent and a paint reference', 'transparent', 'url(#own)', ['transparent', '#64748B']],
+    ['no colour texts', 7, null, ['#F8FAFC', '#64748B']],
+  ])('draws %s in the fallback colours', (_label, fill, stroke, drawn) => {
+    const odd = kind({ name: 'Odd', stepType: 'odd', colors: { fill, stroke } as any });
+    const look = taskLook(() => kindLookupOver([odd]), task('odd'));
+    expect([look.fill, look.stroke]).toEqual(drawn);
+    expect([look.icon, look.name]).toEqual(['?', 'Odd']);
+  });
+
+  it('draws a kind without colours in the fallback colours', () => {
+    const bare = { ...kind({ name: 'Bare', stepType: 'bare' }), colors: undefined } as any;
+    expect(taskLook(() => kindLookupOver([bare]), task('bare'))).toMatchObject({ fill: '#F8FAFC', stroke: '#64748B', name: 'Bare' });
   });
 
   it('falls back without kinds, without a business object and for a failing lookup', () => {

@@ -103,6 +103,29 @@ test('a redrawn task keeps exactly one icon and one kind name, and shows a kind 
   editor.close();
 });
 
+// Whether the engine asked the page's own server for the path.
+const fetched = (path: string) => performance.getEntriesByType('resource').some((entry) => entry.name.includes(path));
+
+test('a kind colour outside the colour format draws in the fallback colour and fetches nothing', async () => {
+  const paint = (name: string) => `url(${location.origin}/${name}.svg#p)`;
+  const odd = {
+    ...kindNamed('Context'),
+    stepType: 'odd',
+    colors: { fill: paint('kiv-kind-fill'), stroke: `${paint('kiv-kind-stroke')};stroke:red` },
+  };
+  const editor = await openEditor({
+    xml: diagram([{ id: 'Odd_1', attrs: 'kiv:stepType="odd"' }]),
+    kinds: () => kindLookupOver([odd]),
+  });
+  const look = drawnLook(editor.gfx('Odd_1'));
+  equal([look.fill, look.stroke, look.label?.text], ['rgb(248, 250, 252)', 'rgb(100, 116, 139)', 'Context'], 'odd kind');
+  // The resource list does show a fetch of the page's own server.
+  await fetch(`${location.origin}/kiv-fetch-probe`).catch(() => undefined);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  equal([fetched('kiv-fetch-probe'), fetched('kiv-kind-fill'), fetched('kiv-kind-stroke')], [true, false, false], 'fetched');
+  editor.close();
+});
+
 const PAD_DIAGRAM = diagram(
   [
     { id: 'Start', type: 'startEvent' },

@@ -1,4 +1,5 @@
 // What a task shows of its kind: colours, icon and kind name.
+import { kindColorOr } from '../../../kinds/colors';
 import { taskKind, type KindLookup, type KindSource } from '../../kind-lookup';
 
 export interface TaskLook {
@@ -35,8 +36,10 @@ export function taskLook(kinds: KindSource, element: TaskElement): TaskLook {
   const kind = findKind(kinds, element);
   if (!kind) return { ...FALLBACK_LOOK };
   return {
-    fill: kind.colors?.fill ?? FALLBACK_LOOK.fill,
-    stroke: kind.colors?.stroke ?? FALLBACK_LOOK.stroke,
+    // The colours go into the outline's style: anything but a colour text
+    // (a url() paint, a second declaration) draws in the fallback colour.
+    fill: kindColorOr(kind.colors?.fill, FALLBACK_LOOK.fill),
+    stroke: kindColorOr(kind.colors?.stroke, FALLBACK_LOOK.stroke),
     icon: kind.icon ?? FALLBACK_LOOK.icon,
     name: kind.name ?? FALLBACK_LOOK.name,
   };
