@@ -5,6 +5,11 @@
 // under one X server, the side that goes first alternating, and each row
 // prints the medians and their ratio. A measurement, not a test.
 //
+// Two more sides run in the same rounds: the program with a profile whose
+// user has closed the getting-started guide before (what a returning user
+// meets), and the editor's own floor, the toolkit's bare modeler showing the
+// same blank diagram in the floor program.
+//
 //   node bench/startup.mjs [--runs N] [--program path/to/kiv-strovo]
 //
 // Without --program the bench builds the program in build/bench/program
@@ -12,12 +17,13 @@
 // update feed on a loopback port where nothing listens).
 
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { parseArgs } from 'node:util';
 
 import { Desktop, descendantsOf, launchApp, waitFor, waitForStartUp } from '../tests/e2e/harness.mjs';
-import { buildFloor, buildProgram } from './startup/builds.mjs';
+import { buildBareEditor, buildFloor, buildProgram } from './startup/builds.mjs';
 import { median, printTable, ratio } from './startup/table.mjs';
 
 const { values: options } = parseArgs({
@@ -32,6 +38,9 @@ const ROUND_BATCH = 50;
 
 const program = { name: 'program', binary: options.program ?? buildProgram(), domain: 'kiv-strovo', args: [] };
 const floor = { name: 'floor', binary: buildFloor(), domain: 'floor', args: [] };
+const bare = { name: 'bare', binary: floor.binary, domain: 'floor', args: ['--root', await buildBareEditor(), 'index.html'] };
+// Its own user folders, set up once so that the guide has been closed.
+const returning = { ...program, name: 'returning' };
 
 // Proportional set size, and the private part that no other process shares:
 // PSS splits shared pages among all their users, so it also moves with what
@@ -70,7 +79,7 @@ function alive(pid) {
 // One launch: times from the spawn to the load event and to the ready line,
 // then the proportional set size of the UI, web and network processes.
 async function launch(desktop, side, compositing) {
-  const env = desktop.env({ G_MESSAGES_DEBUG: side.domain });
+  const env = desktop.env({ ...side.env, G_MESSAGES_DEBUG: side.domain });
   if (compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   const started = performance.now();
   const child = spawn(side.binary, side.args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -151,16 +160,39 @@ async function floorRoundTrip(desktop) {
   }
 }
 
-const samples = { program: [], floor: [] };
+// User folders of their own, in which the page has been started once and
+// its guide closed the way a user closes it (Escape).
+async function guideSeenProfile(desktop) {
+  const root = join(desktop.root, 'returning');
+  const env = { HOME: join(root, 'home'), XDG_CONFIG_HOME: join(root, 'config'), XDG_DATA_HOME: join(root, 'data'), XDG_CACHE_HOME: join(root, 'cache') };
+  for (const dir of Object.values(env)) mkdirSync(dir, { recursive: true });
+  for (const closeGuide of [true, false]) {
+    const app = await launchApp({ desktop, env, browser: program.binary });
+    try {
+      await waitForStartUp(app.session, { closeGuide });
+      const guide = await app.session.execute('return document.querySelector(".overlay") !== null');
+      if (!closeGuide && guide !== false) throw new Error('the guide shows again in the returning profile');
+    } finally {
+      await app.close();
+    }
+  }
+  return env;
+}
+
+const sides = [program, returning, floor, bare];
+const samples = Object.fromEntries(sides.map((side) => [side.name, []]));
 const trips = { program: [], floor: [] };
 const desktop = await Desktop.start();
 try {
+  returning.env = await guideSeenProfile(desktop);
   for (let run = 0; run < RUNS; run++) {
-    const order = run % 2 === 0 ? [program, floor] : [floor, program];
+    // Each side goes first in turn.
+    const order = sides.map((_, i) => sides[(i + run) % sides.length]);
     for (const compositing of [false, true]) {
       for (const side of order) samples[side.name].push({ compositing, ...(await launch(desktop, side, compositing)) });
     }
-    for (const side of order) trips[side.name].push(side === program ? await programRoundTrip(desktop) : await floorRoundTrip(desktop));
+    const pair = run % 2 === 0 ? [program, floor] : [floor, program];
+    for (const side of pair) trips[side.name].push(side === program ? await programRoundTrip(desktop) : await floorRoundTrip(desktop));
     process.stderr.write(`startup bench: run ${run + 1}/${RUNS} done\n`);
   }
 } finally {
@@ -169,15 +201,19 @@ try {
 
 const pick = (name, compositing, figure) => median(samples[name].filter((s) => s.compositing === compositing).map(figure));
 const rows = [];
-const timeRow = (label, figure, goal) => {
+const timeRow = (label, figure, goal, side = 'program', against = 'floor', into = rows) => {
   for (const compositing of [false, true]) {
-    const p = pick('program', compositing, figure);
-    const f = pick('floor', compositing, figure);
-    rows.push([`${label}, compositing ${compositing ? 'on' : 'off'}`, p.toFixed(0), f.toFixed(0), ratio(p, f), goal]);
+    const p = pick(side, compositing, figure);
+    const f = pick(against, compositing, figure);
+    into.push([`${label}, compositing ${compositing ? 'on' : 'off'}`, p.toFixed(0), f.toFixed(0), ratio(p, f), goal]);
   }
 };
-timeRow('process start -> load event (ms)', (s) => s.loadedMs, '<= 1.1');
-timeRow('process start -> start-up complete (ms)', (s) => s.readyMs, '<= 1.3');
+const loaded = (s) => s.loadedMs;
+const ready = (s) => s.readyMs;
+timeRow('process start -> load event (ms)', loaded, '<= 1.1');
+timeRow('process start -> start-up complete (ms)', ready, '<= 1.3');
+timeRow('guide seen: process start -> load event (ms)', loaded, '<= 1.1', 'returning');
+timeRow('guide seen: process start -> start-up complete (ms)', ready, '<= 1.3', 'returning');
 const memoryRows = (kind, label, goal) => {
   for (const compositing of [false, true]) {
     const total = (s) => s[kind].ui + s[kind].web + s[kind].network;
@@ -199,6 +235,15 @@ rows.push(['small invoke round trip, median (ms)', tp.toFixed(3), tf.toFixed(3),
 
 console.log(`start-up and memory: program vs floor, ${RUNS} runs each, medians`);
 printTable([['row', 'program', 'floor', 'ratio', 'goal'], ...rows]);
+
+// The editor's own floor: the bare modeler's page in the floor program, to
+// its blank diagram.
+const editorRows = [];
+timeRow('process start -> load event (ms)', loaded, '', 'program', 'bare', editorRows);
+timeRow('process start -> start-up complete (ms)', ready, '', 'program', 'bare', editorRows);
+timeRow('guide seen: process start -> start-up complete (ms)', ready, '', 'returning', 'bare', editorRows);
+console.log('\nthe editor\'s floor: program vs the bare modeler in the floor program (its start-up complete: the blank diagram shown)');
+printTable([['row', 'program', 'bare', 'ratio'], ...editorRows.map((row) => row.slice(0, 4))]);
 
 // Where the program's start-up goes, from the page's own marks.
 const stepNames = Object.keys(trips.program[0]?.steps ?? {});

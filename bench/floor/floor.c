@@ -4,6 +4,8 @@
 // text posted in, a settle script evaluated out). Logs "window main loaded"
 // and "window main ready" (after that call) under G_MESSAGES_DEBUG=floor.
 //   floor [page]   e.g. "index.html?rounds=500" for the round-trip figure
+//   floor --root DIR [page]   serves the files of DIR instead (a built page
+//                  that makes the same call when it is ready)
 #define G_LOG_DOMAIN "floor"
 #include <gtk/gtk.h>
 #include <string.h>
@@ -24,9 +26,38 @@ static const char kMain[] =
   "    times.push((performance.now() - t) / 50); }\n"
   "  times.sort((a, b) => a - b); await invoke('report', { median: times[times.length >> 1] }); }\n";
 static char** arguments;
+static const char* root;
+
+static const char* content_type(const char* path) {
+  static const char* const kTypes[][2] = {{".html", "text/html"}, {".js", "text/javascript"}, {".css", "text/css"},
+    {".woff2", "font/woff2"}, {".woff", "font/woff"}, {".ttf", "font/ttf"}, {".svg", "image/svg+xml"}};
+  for (size_t i = 0; i < G_N_ELEMENTS(kTypes); i++)
+    if (g_str_has_suffix(path, kTypes[i][0])) return kTypes[i][1];
+  return "application/octet-stream";
+}
+
+static void serve_file(WebKitURISchemeRequest* request, const char* path) {
+  char* file = g_build_filename(root, path, NULL);
+  char* body = NULL;
+  gsize length = 0;
+  GError* error = NULL;
+  if (!g_file_get_contents(file, &body, &length, &error)) {
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  } else {
+    GInputStream* stream = g_memory_input_stream_new_from_data(body, (gssize)length, g_free);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)length);
+    webkit_uri_scheme_response_set_content_type(response, content_type(path));
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+  }
+  g_free(file);
+}
 
 static void serve(WebKitURISchemeRequest* request, gpointer unused) {
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (root) return serve_file(request, path);
   const gboolean script = g_strcmp0(path, "/main.js") == 0;
   const char* body = script ? kMain : kIndex;
   GInputStream* stream = g_memory_input_stream_new_from_data(body, (gssize)strlen(body), NULL);
@@ -67,6 +98,12 @@ static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer unused)
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc > 2 && g_str_equal(argv[1], "--root")) {
+    root = argv[2];
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   arguments = argv;
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "floor", serve, NULL, NULL);

@@ -1,9 +1,11 @@
 // The builds the start-up bench runs: the floor, compiled here from
-// bench/floor/floor.c, and the program in a release build of its own.
+// bench/floor/floor.c, the bare modeler's page that the floor serves for the
+// editor's floor, and the program in a release build of its own.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const OUT = join(ROOT, 'build', 'bench');
@@ -16,6 +18,15 @@ export function buildFloor() {
   const binary = join(OUT, 'floor');
   quietly('cc', ['-O2', '-Wall', '-o', binary, join(ROOT, 'bench', 'floor', 'floor.c'), ...flags]);
   return binary;
+}
+
+// The folder of the built page, for `floor --root`.
+export async function buildBareEditor() {
+  const vite = createRequire(join(ROOT, 'web', 'package.json')).resolve('vite');
+  const { build } = await import(pathToFileURL(vite).href);
+  const outDir = join(OUT, 'bare-editor');
+  await build({ configFile: join(ROOT, 'bench', 'startup', 'bare-editor', 'vite.config.mjs'), build: { outDir } });
+  return outDir;
 }
 
 // Release, with the automation path (off unless the WebDriver service
