@@ -6,6 +6,7 @@ import { createUserTypeStore, USER_TYPES_KEY } from './user-types';
 import { builtInTypes } from './builtins';
 import { MemoryStorage } from './test-support/memory-storage';
 import { createTestSigner, sampleKind } from './test-support/signer';
+import type { TypeDefinition } from './types';
 
 // The real catalogue, signed again with this run's key.
 const signer = createTestSigner();
@@ -46,6 +47,38 @@ describe('loadTypeRegistry', () => {
     expect([...registry.current().types.keys()].slice(46)).toEqual([first.id, third.id]);
     // The refused kind stays stored; it is refused again at the next start.
     expect((storage.json(USER_TYPES_KEY) as unknown[]).length).toBe(3);
+  });
+
+  it('checks the stored user kinds side by side and enters them in stored order, in one change', async () => {
+    const stored = ['First', 'Second', 'Third', 'Fourth'].map((name, index) => sampleKind({ id: `user-${index}`, name }));
+    const storage = new MemoryStorage({ [USER_TYPES_KEY]: JSON.stringify(stored) });
+    const lines: string[] = [];
+    // Built-in kinds pass at once; the user kinds' checks wait to be answered.
+    const pending: { name: string; answer: (valid: boolean) => void }[] = [];
+    const verify = (definition: TypeDefinition) =>
+      definition.category === 'my'
+        ? new Promise<boolean>((answer) => pending.push({ name: definition.name, answer }))
+        : Promise.resolve(true);
+    const registry = createTypeRegistry({ verify, storage: () => storage, logError: (line) => lines.push(line) });
+    const { loadUserTypes } = createUserTypeStore({ storage: () => storage });
+    const load = createRegistryLoader({
+      registry, builtIns: catalogue, loadUserTypes, logInfo: (line) => lines.push(line), logError: (line) => lines.push(line),
+    });
+    let changes = 0;
+    registry.subscribe(() => changes++);
+    const loading = load();
+    await vi.waitFor(() => expect(pending.map((check) => check.name)).toEqual(['First', 'Second', 'Third', 'Fourth']));
+    const changesBefore = changes;
+    // Answered last to first, the second one refused.
+    for (const check of [...pending].reverse()) check.answer(check.name !== 'Second');
+    await loading;
+    expect(changes - changesBefore).toBe(1);
+    expect([...registry.current().types.keys()].slice(46)).toEqual(['user-0', 'user-2', 'user-3']);
+    expect(lines).toEqual([
+      '[TypeRegistry] Loaded 46 built-in types.',
+      '[TypeRegistry] Rejected user type: TypeDefinition "Second" (user-1) has an invalid or missing signature. Type rejected.',
+      '[TypeRegistry] Loaded 3/4 user types.',
+    ]);
   });
 
   it('counts stored entries that are no definition at all', async () => {

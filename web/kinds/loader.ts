@@ -4,7 +4,7 @@ import type { TypeDefinition } from './types';
 import type { TypeRegistry } from './registry';
 
 export interface LoaderOptions {
-  registry: Pick<TypeRegistry, 'registerAll' | 'registerUserType'>;
+  registry: Pick<TypeRegistry, 'registerAll' | 'registerUserTypes'>;
   builtIns: readonly TypeDefinition[];
   loadUserTypes: () => readonly TypeDefinition[];
   logInfo?: (line: string) => void;
@@ -25,14 +25,11 @@ export function createRegistryLoader(options: LoaderOptions): () => Promise<void
 
     const userTypes = options.loadUserTypes();
     if (userTypes.length === 0) return;
+    // Each kind is checked on its own: all at once, entered in stored order.
     let accepted = 0;
-    for (const definition of userTypes) {
-      try {
-        await options.registry.registerUserType(definition);
-        accepted++;
-      } catch (error) {
-        logError(`[TypeRegistry] Rejected user type: ${error instanceof Error ? error.message : String(error)}`);
-      }
+    for (const outcome of await options.registry.registerUserTypes(userTypes)) {
+      if (outcome.status === 'fulfilled') accepted++;
+      else logError(`[TypeRegistry] Rejected user type: ${outcome.reason instanceof Error ? outcome.reason.message : String(outcome.reason)}`);
     }
     logInfo(`[TypeRegistry] Loaded ${accepted}/${userTypes.length} user types.`);
   };

@@ -23,6 +23,11 @@ export interface TypeRegistry extends Readable<RegistryState> {
   /** Verifies all at once, enters the accepted ones in list order, logs rejections. */
   registerAll(definitions: readonly TypeDefinition[]): Promise<void>;
   registerUserType(definition: TypeDefinition): Promise<void>;
+  /**
+   * Verifies all at once and enters the accepted ones in list order, in one
+   * change; answers each definition's outcome, in list order.
+   */
+  registerUserTypes(definitions: readonly TypeDefinition[]): Promise<PromiseSettledResult<TypeDefinition>[]>;
   unregisterUserType(id: string): void;
   enable(id: string): void;
   disable(id: string): void;
@@ -102,20 +107,26 @@ export function createTypeRegistry(options: RegistryOptions): TypeRegistry {
     enter([await verified(definition)]);
   };
 
+  // Checks run side by side; the accepted kinds enter in list order, in one
+  // change, so that subscribers rebuild once however many there are.
+  const registerMany = async (definitions: readonly TypeDefinition[]) => {
+    const outcomes = await Promise.allSettled(definitions.map((definition) => verified(definition)));
+    enter(outcomes.flatMap((outcome) => (outcome.status === 'fulfilled' ? [outcome.value] : [])));
+    return outcomes;
+  };
+
   return {
     subscribe: store.subscribe,
     current,
     register,
     registerUserType: register,
 
+    registerUserTypes: registerMany,
+
     async registerAll(definitions) {
-      const outcomes = await Promise.allSettled(definitions.map((definition) => verified(definition)));
-      const accepted: TypeDefinition[] = [];
-      for (const outcome of outcomes) {
-        if (outcome.status === 'fulfilled') accepted.push(outcome.value);
-        else logError(`[TypeRegistry] ${messageOf(outcome.reason)}`);
+      for (const outcome of await registerMany(definitions)) {
+        if (outcome.status === 'rejected') logError(`[TypeRegistry] ${messageOf(outcome.reason)}`);
       }
-      enter(accepted);
     },
 
     unregisterUserType(id) {
