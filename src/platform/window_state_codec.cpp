@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/bounded_json.hpp"
+
 namespace kiv::platform {
 namespace {
 
@@ -44,8 +46,9 @@ bool read_bool(const nlohmann::json& record, const char* key, bool& out) {
 }  // namespace
 
 WindowStateRecords parse_window_state(std::string_view text) {
-  const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) return {};
+  const auto read = config::read_bounded_json(text);
+  if (!read || !read.value().is_object()) return {};
+  const nlohmann::json& doc = read.value();
   WindowStateRecords out;
   for (const auto& [label, value] : doc.items()) {
     WindowStateRecord r;

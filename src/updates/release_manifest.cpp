@@ -101,10 +101,11 @@ std::string candidate_list(const std::vector<std::string>& candidates) {
 
 }  // namespace
 
-Result<ReleaseManifest> parse_release_manifest(const json& object) {
-  if (!object.is_object()) return Error{"invalid type: " + std::string(object.type_name()) + ", expected a release manifest object"};
+Result<ReleaseManifest> parse_release_manifest(json document) {
+  if (!document.is_object()) return Error{"invalid type: " + std::string(document.type_name()) + ", expected a release manifest object"};
   ReleaseManifest manifest;
-  manifest.json = object;
+  manifest.json = std::move(document);
+  const json& object = manifest.json;
 
   auto version = read_version(object);
   if (!version) return Error{version.error()};

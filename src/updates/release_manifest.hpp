@@ -27,13 +27,14 @@ struct ReleaseManifest {
   // Absent: the flat form, one package for every platform.
   std::optional<std::map<std::string, ReleaseEntry>> platforms;
   ReleaseEntry flat;  // the flat form's package; empty with platforms
-  nlohmann::json json;  // the manifest as received
+  nlohmann::json json;  // the manifest as received (read with its nesting bounded)
 };
 
 // Fails with the first problem found: a missing field ("missing field
 // `version`"), a value of the wrong type, a bad version or date, an entry
 // without an absolute URL, or a flat manifest without its url or signature.
-Result<ReleaseManifest> parse_release_manifest(const nlohmann::json& json);
+// The document is kept in the result as it is, without a copy.
+Result<ReleaseManifest> parse_release_manifest(nlohmann::json json);
 
 // The first of `candidates` that the manifest serves; a flat manifest serves
 // every key. Fails with "None of the fallback platforms `[...]` were found in

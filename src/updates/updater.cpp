@@ -1,5 +1,6 @@
 #include "updates/updater.hpp"
 
+#include "config/bounded_json.hpp"
 #include "updates/http_status.hpp"
 #include "updates/minisign.hpp"
 #include "updates/release_manifest.hpp"
@@ -48,9 +49,13 @@ Result<std::optional<UpdateRecord>> Updater::check() const {
     if (!success_status(r.status)) continue;
     if (r.tooLarge) return too_large("The release manifest", kMaxManifestBytes);
     if (r.bodyFailed) return Error{kBodyUnreadable};
-    const auto json = nlohmann::json::parse(r.body.begin(), r.body.end(), nullptr, false);
-    if (json.is_discarded()) return Error{kBodyUnreadable};
-    auto parsed = parse_release_manifest(json);
+    auto json = config::read_bounded_json(
+        std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()));
+    if (!json) {
+      if (json.error() == config::kNotJson) return Error{kBodyUnreadable};
+      return Error{std::string(kBodyUnreadable) + ": the release manifest is " + json.error()};
+    }
+    auto parsed = parse_release_manifest(std::move(json.value()));
     if (!parsed) {
       remembered = Error{parsed.error()};
       continue;

@@ -1,6 +1,7 @@
 // Start-up checks that find nothing to install, in the real program over a
-// loopback HTTPS feed: a package whose signature does not verify and a feed
-// that answers 500 each end as "Update Error" with the updater's text, a
+// loopback HTTPS feed: a package whose signature does not verify, a feed
+// that answers 500 and a manifest nested without end each end as "Update
+// Error" with the updater's text while the program lives on, a
 // lower version ends quietly, and in every case nothing is downloaded to
 // keep, "Relaunch" has nothing to install and the AppImage stays as it was.
 import assert from 'node:assert/strict';
@@ -36,6 +37,10 @@ describe('refused updates at start-up', () => {
       { name: '500', feed: { manifestStatus: 500 },
         dialog: checkFailed('Could not fetch a valid release JSON from the remote'), asked: [MANIFEST_PATH] },
       { name: 'lower version', feed: { version: '0.4.5' }, dialog: null, asked: [MANIFEST_PATH] },
+      { name: 'deep manifest',
+        feed: { manifest: `{"version":"9.9.9","url":"https://a.example/x","signature":"s","x":${'['.repeat(150000)}${']'.repeat(150000)}}` },
+        dialog: checkFailed('error decoding response body: the release manifest is nested deeper than 256 levels'),
+        asked: [MANIFEST_PATH] },
     ];
     for (const c of cases) {
       const folder = join(desktop.root, c.name.replaceAll(' ', '-'));
@@ -45,7 +50,8 @@ describe('refused updates at start-up', () => {
       chmodSync(appImage, 0o755);
       const before = readFileSync(appImage);
       feed.requests.length = 0;
-      feed.set({ version: '9.9.9', signature: 'valid', manifestStatus: 200, holdManifest: true, ...c.feed });
+      feed.set({ version: '9.9.9', signature: 'valid', manifestStatus: 200, manifest: undefined, holdManifest: true,
+        ...c.feed });
 
       const { app, dialogs } = await startWithUpdateCheck({ desktop, feed, program, answer: true,
         env: { APPIMAGE: appImage } });

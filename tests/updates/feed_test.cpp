@@ -129,6 +129,29 @@ TEST_F(Feed, FailuresOfTheManifestRequest) {
   }
 }
 
+// A member nested without end is refused while the manifest is read: the
+// check fails with its reason instead of the process dying on the copy.
+TEST_F(Feed, AManifestNestedPastTheLimitFailsTheCheck) {
+  const auto with_member = [this](std::size_t levels) {
+    const std::string text = manifest("0.4.7").dump();
+    return text.substr(0, text.size() - 1) + R"(,"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  serve({200, with_member(255), {}, false});  // the manifest's object is the 256th level
+  auto within = check();
+  ASSERT_TRUE(within) << within.error();
+  ASSERT_TRUE(within.value());
+  EXPECT_EQ(within.value()->manifest.at("x").dump(), std::string(255, '[') + std::string(255, ']'));
+
+  const std::string refused = "error decoding response body: the release manifest is nested deeper than 256 levels";
+  const std::string flat = R"({"version":"1.0.0","url":"https://a.example/x","signature":"s","x":)";
+  for (const std::string& body : {with_member(256), flat + std::string(150000, '[') + std::string(150000, ']') + "}"}) {
+    serve({200, body, {}, false});
+    auto found = check();
+    ASSERT_FALSE(found) << body.size() << " bytes";
+    EXPECT_EQ(found.error(), refused);
+  }
+}
+
 TEST_F(Feed, AManifestWithoutThisPlatformFailsEvenWhenNotNewer) {
   serve({200, manifest("0.4.6", "linux-x86_64-appimage").dump(), {}, false});
   auto found = check(PackageKind::Debian);

@@ -154,6 +154,24 @@ TEST_F(Updates, TheStartUpCheckReportsOnlyFailures) {
   EXPECT_EQ(app.emitted()[1], (std::pair<std::string, json>{"update:error", "Could not fetch a valid release JSON from the remote"}));
 }
 
+TEST_F(Updates, ADeeplyNestedManifestFailsEveryCheckAndKeepsNothing) {
+  const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+  server.handle([&](const TestRequest& r) {
+    if (r.path == "/pkg") return TestResponse{200, "new program 0.4.7", {}, false};
+    return TestResponse{200, R"({"version":"1.0.0","url":")" + server.url("/pkg") + R"(","signature":"s","x":)" + deep + "}",
+                        {}, false};
+  });
+  const std::string refused = "error decoding response body: the release manifest is nested deeper than 256 levels";
+  service().startup_update_check(app);
+  EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:error", refused}}));
+  auto again = service().check_for_updates(app);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), refused);
+  EXPECT_EQ(app.emitted().size(), 1u);
+  EXPECT_FALSE(take_pending());
+  EXPECT_EQ(server.requests().size(), 2u);  // the manifest twice, no package
+}
+
 TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
   ASSERT_TRUE(service().check_for_updates(app));
   const Status installed = service().install_update(app);

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "config/bounded_json.hpp"
+
 namespace kiv::platform::ipc {
 namespace {
 
@@ -108,23 +110,9 @@ std::optional<std::uint64_t> readable_call_id(std::string_view text) {
 
 Result<PageCall> parse_page_call(std::string_view text) {
   const auto wellFormed = without_lone_surrogates(text);
-  // Values nested deeper than any call needs are not built (a value's copy
-  // and comparison recurse); the whole call is refused instead.
-  bool tooDeep = false;
-  const nlohmann::json::parser_callback_t bounded = [&tooDeep](int depth, nlohmann::json::parse_event_t event,
-                                                              nlohmann::json&) {
-    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                       event == nlohmann::json::parse_event_t::array_start;
-    if (opens && depth >= static_cast<int>(kMaxCallNesting)) {
-      tooDeep = true;
-      return false;
-    }
-    return true;
-  };
-  nlohmann::json message =
-      nlohmann::json::parse(wellFormed ? std::string_view(*wellFormed) : text, bounded, false);
-  if (message.is_discarded()) return Error{"not JSON"};
-  if (tooDeep) return Error{"nested deeper than " + std::to_string(kMaxCallNesting) + " levels"};
+  auto read = config::read_bounded_json(wellFormed ? std::string_view(*wellFormed) : text);
+  if (!read) return Error{read.error()};
+  nlohmann::json& message = read.value();
   if (!message.is_object()) return Error{"not a JSON object"};
 
   PageCall call;
@@ -137,7 +125,7 @@ Result<PageCall> parse_page_call(std::string_view text) {
   if (cmd == message.end() || !cmd->is_string()) return Error{"no command name"};
   call.command = cmd->get<std::string>();
 
-  if (const auto args = message.find("args"); args != message.end()) call.args = *args;
+  if (const auto args = message.find("args"); args != message.end()) call.args = std::move(*args);
 
   if (const auto bytes = message.find("bytes"); bytes != message.end()) {
     if (!bytes->is_string()) return Error{"a bytes body that is not text"};

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/bounded_json.hpp"
 #include "platform/ipc/responder.hpp"
 #include "platform/result.hpp"
 
@@ -30,7 +31,7 @@ struct PageCall {
 
 // The deepest nesting of arrays and objects a call may hold, the call's own
 // object included; far beyond what any command takes.
-inline constexpr std::size_t kMaxCallNesting = 256;
+inline constexpr std::size_t kMaxCallNesting = config::kMaxJsonNesting;
 
 // Reads one posted message. An error names what was wrong. Half a surrogate
 // pair escaped without its other half reads as U+FFFD.

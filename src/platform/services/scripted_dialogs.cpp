@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/bounded_json.hpp"
 #include "platform/services/dialog_provider.hpp"
 
 namespace kiv::platform {
@@ -92,9 +93,11 @@ class FolderScript final : public DialogScript {
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json answers = nlohmann::json::parse(text.str(), nullptr, false);
+    auto read = config::read_bounded_json(text.str());
+    if (!read) return std::nullopt;
+    nlohmann::json& answers = read.value();
     if (!answers.is_array() || answers.empty()) return std::nullopt;
-    nlohmann::json first = answers.front();
+    nlohmann::json first = std::move(answers.front());
     answers.erase(answers.begin());
     const std::string rest = answers.dump();
     g_file_set_contents(path.c_str(), rest.data(), static_cast<gssize>(rest.size()), nullptr);
