@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { launchApp, waitForPage } from './harness.mjs';
+import { Desktop, launchApp, waitForPage, waitForStartUp } from './harness.mjs';
+import { loadSigningKey, signDefinition } from '../../web/kinds/build/kind-signer.js';
 
 test('the page verifies and registers the 46 built-in kinds', async () => {
   const app = await launchApp();
@@ -22,5 +23,51 @@ test('the page verifies and registers the 46 built-in kinds', async () => {
     console.log(`kinds verified and registered ${afterDomReady.toFixed(0)} ms after the document was ready`);
   } finally {
     await app.close();
+  }
+});
+
+// Stored user kinds, signed with the build's key as the signing service
+// signs them; two were altered after signing.
+test('stored user kinds are checked, entered in stored order, and the altered ones refused in order', { skip: !process.env.KIV_TEST_SIGNING_KEY && 'no kind key' }, async () => {
+  const key = loadSigningKey(process.env.KIV_TEST_SIGNING_KEY);
+  const stored = Array.from({ length: 30 }, (_, index) => {
+    const name = `Step ${String.fromCharCode(90 - (index % 26))}${index}`;
+    const unsigned = {
+      id: `00000000-0000-4000-8000-${String(index).padStart(12, '0')}`, version: '1.0.0', name, description: '', category: 'my',
+      icon: '?', colors: { fill: '#F3F4F6', stroke: '#6B7280' }, bpmnType: 'bpmn:Task', stepType: `step-${index}`, license: 'free', form: [],
+    };
+    const signed = { ...unsigned, signature: signDefinition(unsigned, key) };
+    return index === 3 || index === 17 ? { ...signed, description: 'changed' } : signed;
+  });
+  const desktop = await Desktop.start();
+  try {
+    const seed = await launchApp({ desktop });
+    try {
+      await waitForPage(seed.session);
+      await seed.session.execute('localStorage.setItem("kiv-user-types-v1", arguments[0]); localStorage.setItem("vemora-state", arguments[1])', [
+        JSON.stringify(stored), JSON.stringify({ recentFiles: [], activePanel: 'types', zoom: 1 }),
+      ]);
+    } finally {
+      await seed.close();
+    }
+    const app = await launchApp({ desktop });
+    try {
+      await waitForStartUp(app.session);
+      const lines = app.log.lines().filter((line) => /\[TypeRegistry\]/.test(line)).map((line) => line.replace(/^.*CONSOLE \w+ /, ''));
+      const refused = (kind) => `[TypeRegistry] Rejected user type: TypeDefinition "${kind.name}" (${kind.id}) has an invalid or missing signature. Type rejected.`;
+      assert.deepEqual(lines, [
+        '[TypeRegistry] Loaded 46 built-in types.', refused(stored[3]), refused(stored[17]), '[TypeRegistry] Loaded 28/30 user types.',
+      ]);
+      const listed = await app.session.execute(`
+        const header = [...document.querySelectorAll('.collapse')].find((b) => b.textContent.includes('My Types'));
+        header.click();
+        return [...document.querySelectorAll('.type-name')].map((e) => e.textContent);`);
+      const accepted = stored.filter((_, index) => index !== 3 && index !== 17).map((kind) => kind.name);
+      assert.deepEqual(listed, [...accepted].sort((a, b) => a.localeCompare(b)));
+    } finally {
+      await app.close();
+    }
+  } finally {
+    await desktop.stop();
   }
 });
