@@ -11,6 +11,8 @@ packages=(
   libbrotli-dev nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev libarchive-dev
   libssl-dev ca-certificates
   libgtest-dev googletest libxtst-dev
+  # The fuzz targets (tests/fuzz): clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   minisign
   # The package target: dpkg-deb and dpkg-shlibdeps, rpmbuild.
   dpkg-dev rpm
