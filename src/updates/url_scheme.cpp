@@ -7,6 +7,9 @@
 namespace kiv::updates {
 
 Result<std::string> url_scheme(const std::string& url) {
+  // The parser reads a C string: a NUL would cut the text short, and the
+  // rest after it would pass unread.
+  if (url.find('\0') != std::string::npos) return Error{curl_url_strerror(CURLUE_MALFORMED_INPUT)};
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
   if (!handle) return Error{"out of memory"};
   // Any scheme parses here; the client decides which it will fetch.

@@ -71,6 +71,20 @@ TEST(ReleaseManifest, NamesTheFirstProblem) {
   }
 }
 
+// The URL parser reads a C string, so a NUL would let it check the text
+// before the NUL only, and the download would fetch that shorter URL.
+TEST(ReleaseManifest, RefusesAUrlWithANul) {
+  using namespace std::string_literals;
+  const std::string cut = "https://a.example/x\0https://b.example/y"s;
+  const std::string error = "invalid value for `url`: `" + cut + "` is not an absolute URL (Malformed input to a URL function)";
+  for (const json& manifest : {json{{"version", "0.4.7"}, {"url", cut}, {"signature", "s"}},
+                               json{{"version", "0.4.7"}, {"platforms", {{"linux-x86_64", {{"url", cut}, {"signature", "s"}}}}}}}) {
+    auto m = parse_release_manifest(manifest);
+    ASSERT_FALSE(m) << manifest.dump();
+    EXPECT_EQ(m.error(), error);
+  }
+}
+
 TEST(Rfc3339, AcceptsDateTimesAndNamesFaults) {
   for (const char* good : {"2024-02-29T23:59:60Z", "1999-12-31t00:00:00.123456789-05:30", "2024-01-01T00:00:00z"}) {
     EXPECT_TRUE(check_rfc3339(good)) << good;
