@@ -55,6 +55,7 @@ fuzz_one() {
   echo "kiv-fuzz-seconds: $(($(date +%s) - start))" >>"$log"
 }
 
+began=$(date +%s)
 running=0
 for name in "${targets[@]}"; do
   if [ "$running" -ge "$(nproc)" ]; then
@@ -73,8 +74,10 @@ for name in "${targets[@]}"; do
   if [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -1)
+    fuzzed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
     took=$(sed -n 's/^kiv-fuzz-seconds: *//p' "$log" | tail -1)
-    printf 'fuzz %-16s %10s executions in %3s s, %s new inputs\n' "$name" "${runs:-?}" "${took:-?}" "${added:-?}"
+    printf 'fuzz %-16s %10s executions in %3s s (%s s with replay and start), %s new inputs\n' \
+      "$name" "${runs:-?}" "${fuzzed:-?}" "${took:-?}" "${added:-?}"
   else
     failed+=("$name")
     printf 'fuzz %-16s FAILED (log: %s)\n' "$name" "$log"
@@ -82,6 +85,7 @@ for name in "${targets[@]}"; do
   fi
 done
 
+echo "fuzzing: ${#targets[@]} targets, ${seconds} s each, $(($(date +%s) - began)) s in all"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing failed: ${failed[*]}; inputs in $artifacts" >&2
   exit 1
