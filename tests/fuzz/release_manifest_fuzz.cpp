@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check.hpp"
+#include "config/bounded_json.hpp"
 #include "updates/release_manifest.hpp"
 #include "updates/rfc3339.hpp"
 #include "updates/url_scheme.hpp"
@@ -49,8 +50,9 @@ bool same(const ReleaseManifest& a, const ReleaseManifest& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const json document = json::parse(text, nullptr, false);
-  if (document.is_discarded()) return 0;
+  const auto read = kiv::config::read_bounded_json(text);
+  if (!read) return 0;
+  const json& document = read.value();
   const auto parsed = parse_release_manifest(document);
   if (!parsed) {
     FUZZ_CHECK(!parsed.error().empty());
