@@ -25,6 +25,7 @@ import { parseArgs } from 'node:util';
 import { Desktop, descendantsOf, launchApp, waitFor, waitForStartUp } from '../tests/e2e/harness.mjs';
 import { buildBareEditor, buildFloor, buildProgram } from './startup/builds.mjs';
 import { median, printTable, ratio } from './startup/table.mjs';
+import { userKindRows } from './startup/user-kinds.mjs';
 
 const { values: options } = parseArgs({
   options: { runs: { type: 'string', default: '7' }, program: { type: 'string' } },
@@ -78,7 +79,7 @@ function alive(pid) {
 
 // One launch: times from the spawn to the load event and to the ready line,
 // then the proportional set size of the UI, web and network processes.
-async function launch(desktop, side, compositing) {
+async function launch(desktop, side, compositing, timeoutMs = 60000) {
   const env = desktop.env({ ...side.env, G_MESSAGES_DEBUG: side.domain });
   if (compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   const started = performance.now();
@@ -94,7 +95,7 @@ async function launch(desktop, side, compositing) {
   child.stdout.on('data', onData);
   child.stderr.on('data', onData);
   try {
-    await waitFor(`${side.name} start-up`, () => seen.ready !== undefined && seen.loaded !== undefined, 60000);
+    await waitFor(`${side.name} start-up`, () => seen.ready !== undefined && seen.loaded !== undefined, timeoutMs);
   } catch (error) {
     child.kill('SIGKILL');
     throw new Error(`${error.message}\n${output}`);
@@ -214,6 +215,9 @@ timeRow('process start -> load event (ms)', loaded, '<= 1.1');
 timeRow('process start -> start-up complete (ms)', ready, '<= 1.3');
 timeRow('guide seen: process start -> load event (ms)', loaded, '<= 1.1', 'returning');
 timeRow('guide seen: process start -> start-up complete (ms)', ready, '<= 1.3', 'returning');
+// The same start with thousands of stored user kinds, on desks of their own.
+const ordinaryMs = pick('program', false, ready);
+rows.push(...(await userKindRows({ programBinary: program.binary, runs: RUNS, start: (desk) => launch(desk, program, false, 900000), ordinaryMs })));
 const memoryRows = (kind, label, goal) => {
   for (const compositing of [false, true]) {
     const total = (s) => s[kind].ui + s[kind].web + s[kind].network;
