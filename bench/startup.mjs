@@ -24,6 +24,7 @@ import { parseArgs } from 'node:util';
 
 import { Desktop, descendantsOf, launchApp, waitFor, waitForStartUp } from '../tests/e2e/harness.mjs';
 import { buildBareEditor, buildFloor, buildProgram } from './startup/builds.mjs';
+import { printMemoryBesideBare } from './startup/memory-table.mjs';
 import { median, printTable, ratio } from './startup/table.mjs';
 import { userKindRows } from './startup/user-kinds.mjs';
 
@@ -248,6 +249,7 @@ timeRow('process start -> start-up complete (ms)', ready, '', 'program', 'bare',
 timeRow('guide seen: process start -> start-up complete (ms)', ready, '', 'returning', 'bare', editorRows);
 console.log('\nthe editor\'s floor: program vs the bare modeler in the floor program (its start-up complete: the blank diagram shown)');
 printTable([['row', 'program', 'bare', 'ratio'], ...editorRows.map((row) => row.slice(0, 4))]);
+printMemoryBesideBare(samples);
 
 // Where the program's start-up goes, from the page's own marks.
 const stepNames = Object.keys(trips.program[0]?.steps ?? {});
