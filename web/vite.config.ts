@@ -22,6 +22,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
+    // Scripts as ASCII: a single character beyond Latin-1 makes the engine
+    // keep the whole script's text as 16-bit characters, twice the memory.
+    rolldownOptions: { output: { charset: 'ascii' } },
   },
   test: {
     include: ['**/*.test.ts'],

@@ -19,6 +19,11 @@ describe('start-up', () => {
       const page = await app.session.executeAsync(`
         const icon = await fetch('/favicon.png');
         const missing = await fetch('/no/such/file.js');
+        // A script with a character beyond ASCII is kept as 16-bit text.
+        const wideScripts = [];
+        for (const script of document.querySelectorAll('script[src]')) {
+          if (/[^\x00-\x7f]/.test(await (await fetch(script.src)).text())) wideScripts.push(script.src);
+        }
         return {
           href: location.href,
           secure: isSecureContext,
@@ -30,6 +35,7 @@ describe('start-up', () => {
           iconStatus: icon.status,
           iconBytes: (await icon.arrayBuffer()).byteLength,
           missingStatus: missing.status,
+          wideScripts,
         };`);
       assert.equal(page.ok, true, page.error);
       assert.deepEqual(page.value, {
@@ -43,6 +49,7 @@ describe('start-up', () => {
         iconStatus: 200,
         iconBytes: page.value.iconBytes,
         missingStatus: 404,
+        wideScripts: [],
       });
       assert.ok(page.value.iconBytes > 0);
 
