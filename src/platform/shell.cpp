@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "config/build_values.hpp"
@@ -247,7 +248,10 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
       context_.defaultWindowIcon ? &*context_.defaultWindowIcon : nullptr;
   auto window = std::make_unique<ShellWindow>(*web_, spec, icon, std::move(callbacks));
   // Only windows made after the service started get their recorded state.
-  if (windowState_) windowState_->apply(window->gtk_window(), spec.label);
+  if (windowState_) {
+    const auto pixels = [](std::optional<double> v) { return static_cast<int>(std::lround(v.value_or(0))); };
+    windowState_->apply(window->gtk_window(), spec.label, {pixels(spec.minWidth), pixels(spec.minHeight)});
+  }
   ShellWindow* raw = window.get();
   windows_.erase(spec.label);
   windows_.emplace(spec.label, std::move(window));

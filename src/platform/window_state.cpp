@@ -21,14 +21,8 @@ std::vector<ScreenRect> monitor_rects() {
 
 }  // namespace
 
-WindowStateService::WindowStateService(std::string filePath) : path_(std::move(filePath)) {
-  gchar* text = nullptr;
-  gsize length = 0;
-  if (g_file_get_contents(path_.c_str(), &text, &length, nullptr)) {
-    records_ = parse_window_state(std::string_view(text, length));
-    g_free(text);
-  }
-}
+WindowStateService::WindowStateService(std::string filePath)
+    : path_(std::move(filePath)), records_(read_window_state_file(path_)) {}
 
 std::string WindowStateService::default_path(const std::string& identifier) {
   GCharPtr path(g_build_filename(g_get_user_config_dir(), identifier.c_str(), ".window-state.json",
@@ -36,12 +30,14 @@ std::string WindowStateService::default_path(const std::string& identifier) {
   return path.get();
 }
 
-void WindowStateService::apply(GtkWindow* window, const std::string& label) const {
+void WindowStateService::apply(GtkWindow* window, const std::string& label, WindowSize minimum) const {
   const auto it = records_.find(label);
   if (it == records_.end()) return;
   const WindowStateRecord& r = it->second;
-  if (!restorable(r, monitor_rects())) return;
-  gtk_window_set_default_size(window, static_cast<int>(r.width), static_cast<int>(r.height));
+  const std::vector<ScreenRect> monitors = monitor_rects();
+  if (!restorable(r, monitors)) return;
+  const WindowSize size = fitted_size(r, monitors, minimum);
+  gtk_window_set_default_size(window, size.width, size.height);
   gtk_window_move(window, r.x, r.y);
   gtk_window_set_decorated(window, r.decorated);
   if (r.maximized) gtk_window_maximize(window);

@@ -14,15 +14,16 @@ namespace kiv::platform {
 
 class WindowStateService {
  public:
-  // Reads `filePath`; a missing or malformed file means no records.
+  // Reads `filePath`; a missing, malformed or oversized file means no records.
   explicit WindowStateService(std::string filePath);
 
   // ".window-state.json" in the user's configuration folder for the program.
   static std::string default_path(const std::string& identifier);
 
   // Gives a new window its recorded geometry, unless the record would hide
-  // the window or put it off every monitor.
-  void apply(GtkWindow* window, const std::string& label) const;
+  // the window or put it off every monitor. The size is fitted to the
+  // monitor and kept at least `minimum`.
+  void apply(GtkWindow* window, const std::string& label, WindowSize minimum) const;
   // Remembers the window's current state under its label.
   void capture(GtkWindow* window, const std::string& label);
   // Writes every record, atomically, creating the folder when needed.

@@ -29,6 +29,14 @@ using WindowStateRecords = std::map<std::string, WindowStateRecord>;
 
 // Missing or malformed text gives no records at all.
 WindowStateRecords parse_window_state(std::string_view text);
+
+// The largest window-state file that is read: thousands of windows' records.
+inline constexpr std::size_t kMaxWindowStateBytes = 1024 * 1024;
+
+// The records of the file at `path`, of which at most one byte past the
+// limit is read: a missing, unreadable or malformed file, or a larger one,
+// gives no records at all.
+WindowStateRecords read_window_state_file(const std::string& path);
 std::string serialize_window_state(const WindowStateRecords& records);
 
 struct ScreenRect {
@@ -44,5 +52,17 @@ bool shows_on_some_monitor(const WindowStateRecord& record, const std::vector<Sc
 
 // Whether a record may be applied to a new window at all.
 bool restorable(const WindowStateRecord& record, const std::vector<ScreenRect>& monitors);
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The size a new window takes from its record: no larger than the monitor
+// that holds most of the recorded window (a window past the screen's size
+// cannot be drawn), and never smaller than the window's `minimum`.
+WindowSize fitted_size(const WindowStateRecord& record, const std::vector<ScreenRect>& monitors,
+                       WindowSize minimum);
 
 }  // namespace kiv::platform

@@ -157,6 +157,37 @@ TEST_F(ShellDeathTest, RecordedStateAppliesOnlyToLaterRestorableWindows) {
               "window-w0000000000000002=1280x800");
 }
 
+// Sizes no screen holds, up to the largest a record can carry, open at the
+// size of the monitor (the test screen is 1920x1080); GTK's warnings and
+// assertions end the process here.
+TEST_F(ShellDeathTest, RecordedSizesAreFittedToTheMonitor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WindowStateRecords records;
+  records["window-w0000000000000000"] = {100000, 100000, 0, 0, 0, 0, false, true, true, false};
+  records["window-w0000000000000001"] = {4294967295u, 4294967295u, 100, 50, 0, 0, false, true, true, false};
+  records["window-w0000000000000002"] = {3000000000u, 3000000000u, 0, 0, 0, 0, false, true, true, false};
+  records["window-w0000000000000003"] = {300, 200, 0, 0, 0, 0, false, true, true, false};
+  write_state_file(records);
+  EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
+                auto& shell = static_cast<Shell&>(app);
+                if (Status s = app.register_plugin(Plugin::WindowState); !s) return s;
+                std::string report;
+                for (const char* label : {"window-w0000000000000000", "window-w0000000000000001",
+                                          "window-w0000000000000002", "window-w0000000000000003"}) {
+                  ShellWindow* w = shell.create_window(further_window(label));
+                  int width = 0, height = 0;
+                  gtk_window_get_default_size(w->gtk_window(), &width, &height);
+                  report += std::string(label) + "=" + std::to_string(width) + "x" + std::to_string(height) + " ";
+                }
+                std::fprintf(stderr, "%s\n", report.c_str());
+                _exit(0);
+              }),
+              ::testing::ExitedWithCode(0),
+              "window-w0000000000000000=1920x1080 window-w0000000000000001=1920x1080 "
+              "window-w0000000000000002=1920x1080 window-w0000000000000003=800x500");
+}
+
 TEST_F(ShellDeathTest, WindowStateIsWrittenWhenTheLastWindowCloses) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   g_remove(state_file().c_str());
