@@ -1,7 +1,10 @@
 // The window-state file. Whatever the text, the records read from it
 // survive a write and a read unchanged, and the write reads back as the
-// same records again; the placement checks stay defined for every value a
-// record can hold and agree with a plain overlap test.
+// same records again. The placement checks stay defined for every
+// value a record can hold and agree with a plain overlap test, and the size
+// a window takes from its record is never below its minimum, never above
+// the recorded size (unless the minimum is), and never above an overlapping
+// monitor (or the largest window size when none overlaps).
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +18,7 @@
 namespace {
 
 using kiv::platform::ScreenRect;
+using kiv::platform::WindowSize;
 using kiv::platform::WindowStateRecord;
 
 // Monitors at the limits of the integer types (edges whose sum leaves
@@ -32,6 +36,26 @@ bool overlaps(const WindowStateRecord& r, const ScreenRect& m) {
   const long double right = left + (r.width ? r.width : 1), bottom = top + (r.height ? r.height : 1);
   const long double mLeft = m.x, mTop = m.y, mRight = mLeft + m.width, mBottom = mTop + m.height;
   return left < mRight && right > mLeft && top < mBottom && bottom > mTop;
+}
+
+void check_fitted(const WindowStateRecord& r, const std::vector<ScreenRect>& monitors) {
+  constexpr WindowSize kMinimum{800, 500};
+  constexpr std::int64_t kLargestWindow = 32767;
+  const WindowSize size = kiv::platform::fitted_size(r, monitors, kMinimum);
+  FUZZ_CHECK(size.width >= kMinimum.width && size.height >= kMinimum.height);
+  FUZZ_CHECK(size.width == kMinimum.width || size.width <= std::int64_t{r.width});
+  FUZZ_CHECK(size.height == kMinimum.height || size.height <= std::int64_t{r.height});
+  std::int64_t widest = 0, tallest = 0;
+  bool any = false;
+  for (const ScreenRect& m : monitors) {
+    if (!overlaps(r, m)) continue;
+    any = true;
+    widest = std::max<std::int64_t>(widest, m.width);
+    tallest = std::max<std::int64_t>(tallest, m.height);
+  }
+  if (!any) widest = tallest = kLargestWindow;
+  FUZZ_CHECK(size.width == kMinimum.width || size.width <= widest);
+  FUZZ_CHECK(size.height == kMinimum.height || size.height <= tallest);
 }
 
 }  // namespace
@@ -57,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(kiv::platform::shows_on_some_monitor(record, monitors) == any);
     FUZZ_CHECK(kiv::platform::restorable(record, monitors) ==
                (any && record.visible && record.width > 0 && record.height > 0));
+    check_fitted(record, monitors);
+    check_fitted(record, {});
   }
   return 0;
 }
