@@ -29,6 +29,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz targets (scripts/setup.sh installs it)" >&2; exit 1; }
   CXX=clang++ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF >/dev/null
+elif ! grep -q '^KIV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+  echo "$build is a build tree without KIV_FUZZ; name a fuzz tree (build/fuzz) or a new folder" >&2
+  exit 2
 fi
 cmake --build "$build" --target kiv_fuzz -j"$(nproc)"
 
