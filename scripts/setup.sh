@@ -11,8 +11,9 @@ packages=(
   libbrotli-dev nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev libarchive-dev
   libssl-dev ca-certificates
   libgtest-dev googletest libxtst-dev
-  # The fuzz targets (tests/fuzz): clang with its libFuzzer and sanitizer runtimes.
-  clang libclang-rt-14-dev
+  # The sanitizer trees and the fuzz targets (./test-hardened.sh, tests/fuzz):
+  # clang with its sanitizer runtimes and libFuzzer; ninja for the trees.
+  clang libclang-rt-14-dev ninja-build
   minisign
   # The package target: dpkg-deb and dpkg-shlibdeps, rpmbuild.
   dpkg-dev rpm
