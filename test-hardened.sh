@@ -90,7 +90,8 @@ stage_done "build/tsan suites"
 
 if [ -x tests/fuzz/run.sh ]; then
   stage "build/fuzz: the fuzz targets, ${fuzz_seconds} s each"
-  tests/fuzz/run.sh build/fuzz "$fuzz_seconds" || status=1
+  # The fuzz runner picks its own sanitizer options.
+  env -u ASAN_OPTIONS -u LSAN_OPTIONS tests/fuzz/run.sh build/fuzz "$fuzz_seconds" || status=1
   stage_done "fuzzing"
 fi
 
