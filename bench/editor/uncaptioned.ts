@@ -8,6 +8,6 @@ import './program';
 const drawShape = CustomRenderer.prototype.drawShape;
 CustomRenderer.prototype.drawShape = function (this: CustomRenderer, parentGfx: SVGElement, element: any, attrs?: unknown) {
   const shape = drawShape.call(this, parentGfx, element, attrs);
-  parentGfx.querySelector(`.${CAPTION_CLASS}`)?.remove();
+  for (const node of parentGfx.querySelectorAll(`.${CAPTION_CLASS}`)) node.remove();
   return shape;
 };

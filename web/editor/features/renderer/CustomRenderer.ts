@@ -25,24 +25,17 @@ interface ShapeRenderer {
   getShapePath(element: unknown): string;
 }
 
-function span(text: string, x: number, className: string, mark: string): SVGTSpanElement {
-  const node = document.createElementNS(SVG_NS, 'tspan');
+// Icon and name are two text elements styled by one shared rule. One text
+// element holding both as tspans of different sizes lays out no faster, and
+// the engine takes it down several times slower when the task is removed.
+function captionText(text: string, x: number, className: string, mark: string): SVGTextElement {
+  const node = document.createElementNS(SVG_NS, 'text');
   node.setAttribute('x', String(x));
   node.setAttribute('y', CAPTION_Y);
-  node.setAttribute('class', className);
+  node.setAttribute('class', `${CAPTION_CLASS} ${className}`);
   node.setAttribute(mark, '1');
   // Kind names and icons are user data: plain text, never markup.
   node.textContent = text;
-  return node;
-}
-
-// One text element for both, styled by one shared rule: every extra text
-// element on every task costs the engine layout work.
-function caption(icon: string, name: string): SVGTextElement {
-  const node = document.createElementNS(SVG_NS, 'text');
-  node.setAttribute('class', CAPTION_CLASS);
-  node.appendChild(span(icon, ICON_X, 'kiv-caption-icon', ICON_MARK));
-  node.appendChild(span(name, NAME_X, 'kiv-caption-name', LABEL_MARK));
   return node;
 }
 
@@ -81,7 +74,10 @@ export default class CustomRenderer extends BaseRenderer {
     }
     // The full name stays in the model; on the task it ends before the border.
     const name = this.names.fit(look.name, Number(element.width) - NAME_X - NAME_END_GAP);
-    parentGfx.appendChild(caption(look.icon, name));
+    parentGfx.append(
+      captionText(look.icon, ICON_X, 'kiv-caption-icon', ICON_MARK),
+      captionText(name, NAME_X, 'kiv-caption-name', LABEL_MARK),
+    );
     return shape;
   }
 
