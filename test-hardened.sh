@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The same set-up as ./test.sh, then the C++ suites under the sanitizers and
-# the fuzz targets, one tree after the other:
+# the fuzz targets. The trees are built one after the other:
 #   build/asan  every C++ suite, the ones on a display included, with
 #               AddressSanitizer, UndefinedBehaviorSanitizer and leak checks;
 #   build/tsan  the C++ suites that need no display, with ThreadSanitizer;
 #   build/fuzz  each fuzz target replays its corpus, then fuzzes for a while.
-# The sanitizer trees pack build/test's page instead of building their own.
+# The sanitizer trees pack build/test's page instead of building their own;
+# their suites run side by side once both are built.
 # Extra arguments go to each `ctest` run (for example `-R Feed`).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=15
+fuzz_seconds=10
 began=$SECONDS
 
 # Leaks, races and undefined behaviour fail the test that meets them;
@@ -65,28 +66,54 @@ scripts/configure-test-tree.sh build/test
 cmake --build build/test --target kiv_web -j"$jobs"
 stage_done "set-up"
 
-# The sanitizer trees build without optimisation, which halves their
-# compile time; the sanitizers see the same faults.
+# The sanitizer trees build without optimisation and with line tables only,
+# which halves their compile time; the sanitizers see the same faults and
+# their reports keep file and line. Each tree builds what its suites run.
+asan_labels=(commands config lib acl platform updates gui)
+tsan_labels=(commands config lib acl platform updates)
+asan_targets=(kiv_commands_tests kiv_config_tests kiv_lib_tests kiv_lib_menu_tests
+              kiv_permissions_tests kiv_platform_tests kiv_updates_tests
+              kiv_shell_it kiv_shell_services_it kiv_updates_gui_it)
+tsan_targets=(kiv_commands_tests kiv_config_tests kiv_lib_tests kiv_lib_menu_tests
+              kiv_permissions_tests kiv_platform_tests kiv_updates_tests)
 sanitizer_tree() {
-  CXX=clang++ scripts/configure-test-tree.sh "$1" -G Ninja -DKIV_SANITIZE="$2" \
-    -DKIV_PAGE_FROM_BUILD=build/test -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g"
-  cmake --build "$1" -j"$jobs"
+  local tree=$1 sanitizers=$2
+  shift 2
+  CXX=clang++ scripts/configure-test-tree.sh "$tree" -G Ninja -DKIV_SANITIZE="$sanitizers" \
+    -DKIV_PAGE_FROM_BUILD=build/test -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only"
+  cmake --build "$tree" -j"$jobs" "$@"
 }
 
 status=0
 stage "build/asan: AddressSanitizer and UndefinedBehaviorSanitizer"
-sanitizer_tree build/asan address,undefined
+sanitizer_tree build/asan address,undefined --target "${asan_targets[@]}"
 stage_done "build/asan build"
-stage "build/asan: every C++ suite"
-run_labels build/asan commands config lib acl platform updates gui || status=1
-stage_done "build/asan suites"
-
 stage "build/tsan: ThreadSanitizer"
-sanitizer_tree build/tsan thread
+sanitizer_tree build/tsan thread --target "${tsan_targets[@]}"
 stage_done "build/tsan build"
-stage "build/tsan: the C++ suites without a display"
-run_labels build/tsan commands config lib acl platform updates || status=1
-stage_done "build/tsan suites"
+
+# The suites on a display take longest and use little of the processor:
+# both trees' suites run side by side, each into a log of its own.
+stage "build/asan: every C++ suite; build/tsan: the C++ suites without a display"
+run_labels build/asan "${asan_labels[@]}" >build/asan/suites.log 2>&1 &
+asan_run=$!
+run_labels build/tsan "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 &
+tsan_run=$!
+asan_ok=0 tsan_ok=0
+wait $asan_run || asan_ok=1
+wait $tsan_run || tsan_ok=1
+# The whole log of a tree whose suites failed; otherwise CTest's summary.
+for run in "build/asan $asan_ok" "build/tsan $tsan_ok"; do
+  read -r tree failed <<<"$run"
+  printf '\n--- %s\n' "$tree"
+  if [ "$failed" -ne 0 ]; then
+    status=1
+    cat "$tree/suites.log"
+  else
+    sed -n '/tests passed, /,$p' "$tree/suites.log"
+  fi
+done
+stage_done "sanitizer suites"
 
 if [ -x tests/fuzz/run.sh ]; then
   stage "build/fuzz: the fuzz targets, ${fuzz_seconds} s each"

@@ -27,7 +27,7 @@ done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz targets (scripts/setup.sh installs it)" >&2; exit 1; }
-  CXX=clang++ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF >/dev/null
 elif ! grep -q '^KIV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
   echo "$build is a build tree without KIV_FUZZ; name a fuzz tree (build/fuzz) or a new folder" >&2
