@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check.hpp"
+#include "json_shape.hpp"
 #include "platform/ipc/args.hpp"
 #include "platform/ipc/message_codec.hpp"
 
@@ -25,38 +26,6 @@ namespace {
 
 using namespace kiv::platform::ipc;
 using nlohmann::json;
-
-// Reads the text with nothing built: its deepest nesting and how often the
-// top-level object names "id".
-struct Shape {
-  std::size_t depth = 0;
-  std::size_t deepest = 0;
-  std::size_t idKeys = 0;
-  bool null() { return true; }
-  bool boolean(bool) { return true; }
-  bool number_integer(json::number_integer_t) { return true; }
-  bool number_unsigned(json::number_unsigned_t) { return true; }
-  bool number_float(json::number_float_t, const json::string_t&) { return true; }
-  bool string(json::string_t&) { return true; }
-  bool binary(json::binary_t&) { return true; }
-  bool start_object(std::size_t) { return open(); }
-  bool key(json::string_t& name) {
-    if (depth == 1 && name == "id") ++idKeys;
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool start_array(std::size_t) { return open(); }
-  bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-  bool open() {
-    deepest = std::max(deepest, ++depth);
-    return true;
-  }
-  bool close() {
-    --depth;
-    return true;
-  }
-};
 
 std::string prefix_for(std::string_view key, const std::string& command) {
   return "invalid args `" + std::string(key) + "` for command `" + command + "`: ";
@@ -132,7 +101,7 @@ void check_written_again(const PageCall& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Shape shape;
+  kiv::fuzz::JsonShape shape;
   const bool wellFormed = json::sax_parse(text, &shape);
 
   const auto call = parse_page_call(text);
