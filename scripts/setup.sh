@@ -18,6 +18,9 @@ packages=(
   # The package target: dpkg-deb and dpkg-shlibdeps, rpmbuild.
   dpkg-dev rpm
   webkit2gtk-driver xvfb xauth x11-utils
+  # Screen checks of the end-to-end tests: grabs, a window manager and a
+  # compositing manager to run the program under.
+  imagemagick openbox xcompmgr
   # The outline's folders and several kinds' icons are emoji.
   fonts-noto-color-emoji
 )

@@ -97,6 +97,7 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
   webview_ = GObjectPtr<WebKitWebView>::retain(web.new_webview());
   gtk_box_pack_end(GTK_BOX(layout_.get()), GTK_WIDGET(webview_.get()), TRUE, TRUE, 0);
   channel_ = std::make_unique<ipc::PageChannel>(webview_.get(), label_, callbacks_.page);
+  exposedRepaint_ = std::make_unique<ExposedRepaint>(GTK_WIDGET(webview_.get()));
 
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/app_context.hpp"
+#include "platform/exposed_repaint.hpp"
 #include "platform/gobject_ptr.hpp"
 #include "platform/ipc/page_channel.hpp"
 #include "platform/result.hpp"
@@ -92,6 +93,7 @@ class ShellWindow {
   GtkWidget* menuBar_ = nullptr;
   GtkAccelGroup* accelerators_ = nullptr;
   std::unique_ptr<ipc::PageChannel> channel_;
+  std::unique_ptr<ExposedRepaint> exposedRepaint_;
   std::string pageUrl_;
   bool destroyed_ = false;
 };

@@ -13,13 +13,44 @@
 
 namespace {
 
-// The child of the root window that holds the point: a top-level window.
+bool has_wm_state(Display* display, Window window) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                                        &items, &after, &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
+}
+
+// The program's own window inside a window manager's frame: the first one
+// below `window` that the manager marked as a client (WM_STATE).
+Window client_below(Display* display, Window window) {
+  if (has_wm_state(display, window)) return window;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window client = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !client; ++i) client = client_below(display, children[i]);
+    if (children) XFree(children);
+  }
+  return client;
+}
+
+// The top-level window that holds the point: the child of the root window,
+// or under a window manager the client window inside that child's frame.
 Window toplevel_at(Display* display, int x, int y) {
   const Window root = DefaultRootWindow(display);
   int wx = 0, wy = 0;
   Window child = 0;
   XTranslateCoordinates(display, root, root, x, y, &wx, &wy, &child);
-  return child;
+  if (!child) return 0;
+  const Window client = client_below(display, child);
+  return client ? client : child;
 }
 
 }  // namespace

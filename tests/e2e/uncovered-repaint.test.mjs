@@ -1,0 +1,183 @@
+// What a menu or a tooltip covered is painted again as soon as it closes,
+// with the engine's compositing on and off, with no window manager, with a
+// plain one and with a compositing manager: the pixels of the uncovered area
+// equal those from before it opened.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { test } from 'node:test';
+
+import {
+  Desktop,
+  launchApp,
+  pointerSteps,
+  pressKeysAt,
+  run,
+  viewportOrigin,
+  waitFor,
+  waitForStartUp,
+} from './harness.mjs';
+
+// A pixel channel may differ by this much (the engine's text antialiasing is
+// stable, but a dither step is not worth a failure); so may this share of
+// the area's pixels.
+const CHANNEL_TOLERANCE = 8;
+const PIXEL_SHARE = 0.002;
+// How long the uncovered area may take to come back.
+const REPAINT_BOUND_MS = 2000;
+
+// The program's windows that are not the main window: its popups (menus,
+// tooltips) while they are open.
+async function popups(desktop) {
+  const out = await run('xwininfo', ['-root', '-tree'], { env: desktop.env() });
+  const found = [];
+  for (const line of out.split('\n')) {
+    const m = line.match(/^\s+(0x[0-9a-f]+) (?:"[^"]*"|\(has no name\)): \("kiv-strovo" "[^"]*"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
+    if (!m) continue;
+    const [, id, w, h, x, y] = m;
+    const info = await run('xwininfo', ['-id', id], { env: desktop.env() });
+    if (!/Map State: IsViewable/.test(info) || !/Override Redirect State: yes/.test(info)) continue;
+    if (Number(w) > 20 && Number(h) > 10) found.push({ width: Number(w), height: Number(h), x: Number(x), y: Number(y) });
+  }
+  return found;
+}
+
+// The screen's pixels in a rectangle, as raw RGB.
+function grab(desktop, r) {
+  const done = spawnSync('import', ['-window', 'root', '-crop', `${r.width}x${r.height}+${r.x}+${r.y}`, '-depth', '8', 'rgb:-'], {
+    env: desktop.env(),
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  if (done.status !== 0) throw new Error(`screen grab failed: ${done.stderr}`);
+  return done.stdout;
+}
+
+// The share of pixels in `area` (screen coordinates) that differ between two
+// grabs of `frame`, leaving out the rectangle `skip`.
+function differingShare(a, b, frame, area, skip) {
+  let differing = 0;
+  let counted = 0;
+  for (let y = area.y; y < area.y + area.height; y += 1) {
+    for (let x = area.x; x < area.x + area.width; x += 1) {
+      if (skip && x >= skip.x && x < skip.x + skip.width && y >= skip.y && y < skip.y + skip.height) continue;
+      const i = ((y - frame.y) * frame.width + (x - frame.x)) * 3;
+      counted += 1;
+      if (
+        Math.abs(a[i] - b[i]) > CHANNEL_TOLERANCE ||
+        Math.abs(a[i + 1] - b[i + 1]) > CHANNEL_TOLERANCE ||
+        Math.abs(a[i + 2] - b[i + 2]) > CHANNEL_TOLERANCE
+      ) {
+        differing += 1;
+      }
+    }
+  }
+  return counted ? differing / counted : 0;
+}
+
+// The part of a popup that lies over the page.
+function overPage(popup, page) {
+  const x = Math.max(popup.x, page.x);
+  const y = Math.max(popup.y, page.y);
+  const right = Math.min(popup.x + popup.width, page.x + page.width);
+  const bottom = Math.min(popup.y + popup.height, page.y + page.height);
+  return { x, y, width: right - x, height: bottom - y };
+}
+
+function startHelper(desktop, command, windowName) {
+  const child = spawn(command, [], { env: desktop.env(), stdio: 'ignore' });
+  return {
+    child,
+    ready: () =>
+      waitFor(`${command} to start`, async () => {
+        const out = await run('xwininfo', ['-root', '-tree'], { env: desktop.env() });
+        return out.includes(`"${windowName}"`);
+      }),
+  };
+}
+
+async function stopHelper(helper) {
+  if (helper.child.exitCode !== null) return;
+  helper.child.kill();
+  await new Promise((resolve) => helper.child.once('exit', resolve));
+}
+
+// Two frames after now: what the page has drawn is on the screen.
+const painted = (session) => session.executeAsync('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+
+const cases = [];
+for (const manager of ['none', 'openbox', 'openbox+xcompmgr']) {
+  for (const compositing of [true, false]) cases.push({ manager, compositing });
+}
+
+for (const { manager, compositing } of cases) {
+  test(`what a menu and a tooltip covered comes back (window manager: ${manager}, compositing ${compositing ? 'on' : 'off'})`, async () => {
+    const desktop = await Desktop.start();
+    const helpers = [];
+    let app;
+    try {
+      if (manager.includes('openbox')) helpers.push(startHelper(desktop, 'openbox', 'Openbox'));
+      if (manager.includes('xcompmgr')) helpers.push(startHelper(desktop, 'xcompmgr', 'xcompmgr'));
+      for (const helper of helpers) await helper.ready();
+      app = await launchApp({ desktop, env: compositing ? { WEBKIT_DISABLE_COMPOSITING_MODE: undefined } : {} });
+      const { session } = app;
+      await waitForStartUp(session);
+      await session.waitForScript('the guide to close', 'return !document.querySelector(".overlay")');
+      // The pointer rests over the page, where nothing reacts to it, so
+      // that only the popups change the screen.
+      const origin = await viewportOrigin(desktop, session, { x: 900, y: 600 });
+      const rest = `move:${origin.x + 700},${origin.y + 500}`;
+      pointerSteps(desktop, rest, 'wait:100');
+      const inWindow = { x: origin.x + 700, y: origin.y + 500 };
+
+      const page = { ...origin, ...(await session.execute('return { width: innerWidth, height: innerHeight }')) };
+      const quickButton = await session.execute(
+        `const r = document.querySelector('.quick-bar [title]').getBoundingClientRect();
+         return { x: Math.floor(r.left), y: Math.floor(r.top), width: Math.ceil(r.width) + 1, height: Math.ceil(r.height) + 1 };`,
+      );
+      const button = { ...quickButton, x: quickButton.x + origin.x, y: quickButton.y + origin.y };
+      const steps = [
+        // F10 opens the menu bar's first menu.
+        { what: 'menu', open: () => pressKeysAt(desktop, inWindow.x, inWindow.y, 'F10') },
+        {
+          what: 'tooltip',
+          // The pointer stays on the button until the tooltip is gone; the
+          // button's own look under the pointer is left out of the check.
+          open: () => pointerSteps(desktop, `move:${button.x + Math.floor(button.width / 2)},${button.y + Math.floor(button.height / 2)}`),
+          skip: button,
+        },
+      ];
+      for (const step of steps) {
+        await painted(session);
+        const reference = grab(desktop, page);
+        step.open();
+        // A popup is mapped first and placed after: its place is read once it
+        // holds still.
+        let last;
+        const popup = await waitFor(`the ${step.what} to open`, async () => {
+          const now = (await popups(desktop))[0];
+          const still = now && last && JSON.stringify(now) === JSON.stringify(last);
+          last = now;
+          return still ? now : null;
+        });
+        const area = overPage(popup, page);
+        assert.ok(area.width > 20 && area.height > 10, `the ${step.what} lies over the page (${JSON.stringify(popup)})`);
+        // A key press closes a menu and hides a tooltip; nothing on the page
+        // changes with it.
+        pressKeysAt(desktop, inWindow.x, inWindow.y, 'Escape');
+        await waitFor(`the ${step.what} to close`, async () => (await popups(desktop)).length === 0);
+        let share = 1;
+        await waitFor(
+          `the area the ${step.what} covered to be painted again`,
+          () => (share = differingShare(reference, grab(desktop, page), page, area, step.skip)) <= PIXEL_SHARE,
+          REPAINT_BOUND_MS,
+        ).catch(() => {
+          assert.fail(`${(share * 100).toFixed(1)} % of the area the ${step.what} covered (${JSON.stringify(area)}) still differs ${REPAINT_BOUND_MS} ms after it closed`);
+        });
+        pointerSteps(desktop, rest, 'wait:100');
+      }
+    } finally {
+      if (app) await app.close();
+      for (const helper of helpers.reverse()) await stopHelper(helper);
+      await desktop.stop();
+    }
+  });
+}
