@@ -11,7 +11,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const NODE_MODULES = /[\\/]node_modules[\\/]((?:@[^\\/]+[\\/])?[^\\/]+)[\\/]/g;
+const NODE_MODULES = /[\\/]node_modules[\\/](?:@[^\\/]+[\\/])?[^\\/]+(?=[\\/])/g;
 
 /**
  * The folder (under node_modules) of the innermost package that holds a
@@ -22,7 +22,7 @@ const NODE_MODULES = /[\\/]node_modules[\\/]((?:@[^\\/]+[\\/])?[^\\/]+)[\\/]/g;
 export function packageFolderOf(id) {
   const path = id.replace(/^\0+/, '').replace(/\?.*$/, '');
   let folder;
-  for (const m of path.matchAll(NODE_MODULES)) folder = path.slice(0, m.index + m[0].length - 1);
+  for (const m of path.matchAll(NODE_MODULES)) folder = path.slice(0, m.index + m[0].length);
   return folder;
 }
 
