@@ -273,11 +273,9 @@ describe('builds that are not a publisher\'s', () => {
     }
   });
 
-  test('the development allowance lets them through, and the publisher\'s hosts pass without it', () => {
-    const allowed = makeWith({ update: cases[6].update, signing: cases[1].signing, flags: cases[9].flags },
-      ['--allow-development-keys']);
-    assert.equal(allowed.r.status, 0, allowed.r.stderr);
-    assert.ok(allowed.made.includes(`kiv-strovo_${VERSION}_amd64.deb`), JSON.stringify(allowed.made));
+  // The packages of the other tests are made with loopback hosts under the
+  // development allowance.
+  test('the publisher\'s https hosts pass without the allowance', () => {
     const { r, made } = makeWith(good);
     assert.equal(r.status, 0, r.stderr);
     assert.deepEqual(made.filter((f) => f.endsWith('.deb')).sort(),
