@@ -90,6 +90,30 @@ function lintTags(output, level) {
   return [...tags];
 }
 
+// Every file that the compiler read for the program's objects (under src/):
+// from the dependency files that Make keeps, or from Ninja's log of them.
+function compilerInputs() {
+  const inputs = [];
+  let objects = 0;
+  if (existsSync(join(BUILD_DIR, 'build.ninja'))) {
+    let inProgram = false;
+    for (const line of ok('ninja', ['-C', BUILD_DIR, '-t', 'deps']).split('\n')) {
+      if (/^\S.*\.o: #deps/.test(line)) {
+        inProgram = line.startsWith('src/');
+        if (inProgram) objects += 1;
+      } else if (inProgram && line.startsWith('    ')) inputs.push(line.trim());
+    }
+  } else {
+    for (const f of readdirSync(join(BUILD_DIR, 'src'), { recursive: true }).filter((f) => f.endsWith('.o.d'))) {
+      objects += 1;
+      const text = readFileSync(join(BUILD_DIR, 'src', f), 'utf8').replace(/\\\n/g, ' ');
+      inputs.push(...text.slice(text.indexOf(': ') + 2).trim().split(/\s+/));
+    }
+  }
+  assert.ok(objects > 20, `the compiler's inputs of the program's objects in ${BUILD_DIR}`);
+  return inputs;
+}
+
 function desktopEntry(file) {
   const entry = {};
   for (const line of readFileSync(file, 'utf8').split('\n')) {
@@ -381,15 +405,8 @@ describe('what the packages carry', () => {
     // The executable: every Debian package that owns a header the compiler
     // read for the program's objects either builds a shared library that is
     // linked at run time, or is named here.
-    const depfiles = readdirSync(join(BUILD_DIR, 'src'), { recursive: true }).filter((f) => f.endsWith('.o.d'));
-    assert.ok(depfiles.length > 20, `the compiler's dependency files in ${BUILD_DIR}/src`);
     const headers = new Set();
-    for (const f of depfiles) {
-      const text = readFileSync(join(BUILD_DIR, 'src', f), 'utf8').replace(/\\\n/g, ' ');
-      for (const dep of text.slice(text.indexOf(': ') + 2).trim().split(/\s+/)) {
-        if (dep.startsWith('/usr/')) headers.add(normalize(dep));
-      }
-    }
+    for (const dep of compilerInputs()) if (dep.startsWith('/usr/')) headers.add(normalize(dep));
     const owners = run('dpkg', ['-S', ...headers]);
     assert.equal(owners.stderr, '', 'every system header the compiler read belongs to a Debian package');
     const packages = new Set(owners.stdout.split('\n').filter(Boolean)
