@@ -1,18 +1,25 @@
 # The `package` target: a .deb and an .rpm of the built program in
 # <build>/packages, each with its own copy of the executable that records the
-# package's kind (packaging/make-packages.sh). Packages ship the publisher's
-# keys only: without both key settings, or from a test build, the target
-# refuses, unless KIV_PACKAGE_DEVELOPMENT_KEYS says that the packages are for
-# tests.
+# package's kind, and their debug symbols (packaging/make-packages.sh).
+# Packages ship the publisher's keys and hosts only: without both key
+# settings, with an update feed or signing service that is not https, is
+# loopback or lies under .example, with a page from another tree, or from a
+# test build, the target refuses, unless KIV_PACKAGE_DEVELOPMENT_KEYS says
+# that the packages are for tests.
 option(KIV_PACKAGE_DEVELOPMENT_KEYS
-  "Let the package target pack development keys and test builds (for tests only; such packages must not ship)" OFF)
+  "Let the package target pack development keys and hosts and test builds (for tests only; such packages must not ship)" OFF)
 
 if(KIV_UPDATE_PUBKEY_FILE AND KIV_KIND_SIGNING_KEY_FILE)
   set(_kiv_package_keys publisher)
 else()
   set(_kiv_package_keys development)
 endif()
-set(_kiv_package_flags --keys ${_kiv_package_keys})
+set(_kiv_package_flags --keys ${_kiv_package_keys}
+  --update-endpoint ${KIV_UPDATE_ENDPOINT} --signing-service ${KIV_SIGNING_SERVICE_URL}
+  --bundled-packages ${KIV_WEB_BUNDLED_PACKAGES})
+if(KIV_PAGE_FROM_BUILD)
+  list(APPEND _kiv_package_flags --page-from-build)
+endif()
 if(KIV_TEST_BUILD)
   list(APPEND _kiv_package_flags --test-build)
 endif()

@@ -24,6 +24,7 @@ if(KIV_PAGE_FROM_BUILD)
   get_filename_component(_kiv_page_tree ${KIV_PAGE_FROM_BUILD} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
   set(KIV_WEB_DIST ${_kiv_page_tree}/web-dist)
   set(KIV_WEB_STAMP ${_kiv_page_tree}/web-dist.stamp)
+  set(KIV_WEB_BUNDLED_PACKAGES ${_kiv_page_tree}/web-bundled-packages.json)
   if(NOT EXISTS ${KIV_WEB_STAMP})
     message(FATAL_ERROR "KIV_PAGE_FROM_BUILD: ${_kiv_page_tree} has no built page; build its kiv_web target first")
   endif()
@@ -31,13 +32,18 @@ if(KIV_PAGE_FROM_BUILD)
 else()
   set(KIV_WEB_DIST ${CMAKE_BINARY_DIR}/web-dist)
   set(KIV_WEB_STAMP ${CMAKE_BINARY_DIR}/web-dist.stamp)
+  # The npm packages that the built page carries, as the bundler saw them
+  # (the packages' copyright file names them).
+  set(KIV_WEB_BUNDLED_PACKAGES ${CMAKE_BINARY_DIR}/web-bundled-packages.json)
+  list(APPEND KIV_WEB_BUILD_ENV "KIV_WEB_BUNDLED_PACKAGES=${KIV_WEB_BUNDLED_PACKAGES}")
 
   file(GLOB_RECURSE KIV_WEB_SOURCES CONFIGURE_DEPENDS
     ${KIV_WEB_DIR}/editor/*
     ${KIV_WEB_DIR}/kinds/*
     ${KIV_WEB_DIR}/frame/*
     ${KIV_WEB_DIR}/panels/*
-    ${KIV_WEB_DIR}/static/*)
+    ${KIV_WEB_DIR}/static/*
+    ${KIV_WEB_DIR}/build/*)
   list(FILTER KIV_WEB_SOURCES EXCLUDE REGEX "\\.test\\.ts$")
   list(APPEND KIV_WEB_SOURCES
     ${KIV_WEB_DIR}/index.html
@@ -46,7 +52,7 @@ else()
     ${KIV_WEB_DIR}/package-lock.json)
 
   add_custom_command(
-    OUTPUT ${KIV_WEB_STAMP}
+    OUTPUT ${KIV_WEB_STAMP} ${KIV_WEB_BUNDLED_PACKAGES}
     COMMAND ${CMAKE_COMMAND} -E env ${KIV_WEB_BUILD_ENV}
             ${NPM_EXECUTABLE} run --silent build -- --outDir ${KIV_WEB_DIST} --emptyOutDir --logLevel warn
     COMMAND ${CMAKE_COMMAND} -E touch ${KIV_WEB_STAMP}

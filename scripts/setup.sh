@@ -17,6 +17,9 @@ packages=(
   minisign
   # The package target: dpkg-deb and dpkg-shlibdeps, rpmbuild.
   dpkg-dev rpm
+  # The packaging test: the linters, hardening-check, the man page's
+  # renderer and a throw-away key that signs the .rpm files.
+  lintian rpmlint devscripts man-db gpg
   webkit2gtk-driver xvfb xauth x11-utils
   # Screen checks of the end-to-end tests: grabs, a window manager and a
   # compositing manager to run the program under.

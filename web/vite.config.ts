@@ -2,6 +2,7 @@ import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { kindSigningPlugin } from './kinds/build/kind-signing-plugin.js';
 import { woff2OnlyPlugin } from './build/font-formats.js';
+import { bundledPackagesPlugin } from './build/bundled-packages.js';
 
 // The page is served from the program's own asset table, so every built file
 // must have a stable web path: the document and icon at the root, the rest
@@ -10,7 +11,7 @@ export default defineConfig({
   root: '.',
   publicDir: 'static',
   base: '/',
-  plugins: [woff2OnlyPlugin(), svelte(), kindSigningPlugin()],
+  plugins: [woff2OnlyPlugin(), svelte(), kindSigningPlugin(), bundledPackagesPlugin()],
   // Component tests mount components, which needs Svelte's browser runtime
   // rather than its server one.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
