@@ -22,6 +22,8 @@ interface SetAsideElement {
   plain: Entry[];
   /** The probe's number per prefix the element's plain attributes use. */
   probes: Map<string, number>;
+  /** The namespace of the element's own prefix, for an attribute in it. */
+  ownUri?: string;
 }
 
 export interface SetAside {
@@ -53,6 +55,21 @@ function attributeHolder(element: ModelObject): [Record<string, unknown>, string
   return attrs ? [attrs, Object.keys(attrs)] : undefined;
 }
 
+function ownNamespace(element: ModelObject): string | undefined {
+  const ns = element.$descriptor?.ns as { prefix?: string; uri?: string } | undefined;
+  if (ns?.uri) return ns.uri;
+  const model = element.$model as { getPackage?(prefix: string): { uri?: string } | undefined } | undefined;
+  return ns?.prefix ? model?.getPackage?.(ns.prefix)?.uri : undefined;
+}
+
+/** The prefix of the start tag that holds `at`, or '' for a tag without one. */
+function tagPrefixAt(text: string, at: number): string {
+  const start = text.lastIndexOf('<', at) + 1;
+  const name = /^[^\s/>]+/.exec(text.slice(start, start + 200))?.[0] ?? '';
+  const colon = name.indexOf(':');
+  return colon > 0 ? name.slice(0, colon) : '';
+}
+
 export function setAsidePlainAttributes(elements: ModelObject[]): SetAside {
   const nonce = Math.random().toString(36).slice(2, 10) || 'x';
   const setAside: SetAsideElement[] = [];
@@ -73,7 +90,7 @@ export function setAsidePlainAttributes(elements: ModelObject[]): SetAside {
       const prefix = prefixOf(name);
       if (prefix !== undefined && !probes.has(prefix)) probes.set(prefix, probeCount++);
     }
-    setAside.push({ plain, probes });
+    setAside.push({ plain, probes, ownUri: ownNamespace(element) });
     // Rebuilt in order: the stand-in where the first plain attribute stood.
     for (const key of keys) delete target[key];
     let placed = false;
@@ -104,21 +121,31 @@ function restoreAttributes(text: string, setAside: SetAsideElement[], nonce: str
   // The prefix the writer gave each probe; a probe it could not resolve is missing.
   const written = new Map<number, string>();
   for (const match of text.matchAll(marker)) if (match[2] === PROBE) written.set(Number(match[3]), match[1]);
-  return text.replace(marker, (_match, _written, kind: string, number: string) => {
+  return text.replace(marker, (_match, _written, kind: string, number: string, at: number) => {
     if (kind === PROBE) return '';
-    const { plain, probes } = setAside[Number(number)];
+    const { plain, probes, ownUri } = setAside[Number(number)];
     const out: string[] = [];
+    let declared = false;
     for (const { name, value } of plain) {
       if (value === undefined || value === null) continue;
       const prefix = prefixOf(name);
       let writtenName = name;
       if (prefix !== undefined) {
         const as = written.get(probes.get(prefix)!);
-        // The writer drops what it cannot declare, and renames a prefix it
-        // had to give another namespace; one in the element's namespace it
-        // would strip, and that stays as read.
+        // The writer drops what it cannot declare and renames a prefix it
+        // had to give another namespace. One in the element's own namespace
+        // it would strip (another attribute in XML): it takes the element's
+        // prefix, or a declaration of its own where the element has none.
         if (as === undefined) continue;
-        if (as !== '' && as !== `${prefix}:`) writtenName = `${as}${name.slice(prefix.length + 1)}`;
+        const local = name.slice(prefix.length + 1);
+        if (as === '') {
+          const tagPrefix = tagPrefixAt(text, at);
+          if (tagPrefix) writtenName = `${tagPrefix}:${local}`;
+          else if (ownUri && !declared) {
+            out.push(` xmlns:${prefix}="${escapeAttributeValue(ownUri)}"`);
+            declared = true;
+          } else if (!ownUri) writtenName = local;
+        } else if (as !== `${prefix}:`) writtenName = `${as}${local}`;
       }
       out.push(` ${writtenName}="${escapeAttributeValue(String(value))}"`);
     }

@@ -6,7 +6,13 @@
 //   the attribute was not there: drawing a shape of width NaN never ends;
 // - an element that declares `xmlns=""` is in no namespace, which the
 //   reader gives a made-up prefix bound to the empty URI that the writer
-//   cannot declare; it is named without a prefix instead.
+//   cannot declare; it is named without a prefix instead;
+// - a declaration that binds a prefix of the metamodel to another namespace
+//   (`xmlns:di="urn:x"` on an edge) keeps its prefix, while the reader
+//   names what is in that namespace with a made-up one ("ns0") that nothing
+//   declares: the writer drops such attributes and cannot write such
+//   elements at all. The declaration and those names get a prefix of their
+//   own ("di_1"), as the writer would write it.
 import { writtenModel, type ModelObject } from './written-model';
 import { dropForbiddenCharacters } from './xml-characters';
 
@@ -41,9 +47,81 @@ function repairTyped(element: ModelObject): void {
   if (attrs) for (const name of Object.keys(attrs)) cleanText(attrs, name);
 }
 
+type Names = Record<string, unknown>;
+
+const namesOf = (element: ModelObject): Names | undefined =>
+  element.$descriptor?.isGeneric ? element : (element.$attrs as Names | undefined);
+
+const MADE_UP = /^ns\d+$/;
+const prefixOf = (name: string) => (name.includes(':') ? name.slice(0, name.indexOf(':')) : undefined);
+
+function renameKeys(target: Names, rename: (name: string) => string): void {
+  const entries = Object.entries(target).filter(([name]) => !name.startsWith('$'));
+  if (entries.every(([name]) => rename(name) === name)) return;
+  for (const [name] of entries) delete target[name];
+  for (const [name, value] of entries) target[rename(name)] = value;
+}
+
+interface Metamodel {
+  getPackage?(prefix: string): { uri?: string } | undefined;
+}
+
+function rebindClashingPrefixes(element: ModelObject, model: Metamodel): void {
+  const names = namesOf(element);
+  if (!names) return;
+  for (const [name, uri] of Object.entries(names)) {
+    const prefix = name.startsWith('xmlns:') ? name.slice(6) : undefined;
+    const known = prefix ? model.getPackage?.(prefix)?.uri : undefined;
+    if (!prefix || !known || known === uri || typeof uri !== 'string') continue;
+    const scope = writtenModel(element).elements;
+    // The reader's name for the namespace: that of an element in it, or
+    // the only made-up prefix that attributes in the scope use.
+    const madeUp = new Set<string>();
+    for (const inner of scope) {
+      const ns = inner.$descriptor?.ns as { prefix?: string; uri?: string } | undefined;
+      // The reader gives such an element no namespace at all.
+      if (inner.$descriptor?.isGeneric && ns?.prefix && MADE_UP.test(ns.prefix) && (ns.uri ?? uri) === uri) {
+        madeUp.add(ns.prefix);
+      }
+      for (const key of Object.keys(namesOf(inner) ?? {})) {
+        const used = prefixOf(key);
+        if (used && MADE_UP.test(used) && !names[`xmlns:${used}`]) madeUp.add(used);
+      }
+    }
+    if (madeUp.size !== 1) continue;
+    const [alias] = madeUp;
+    let own = `${prefix}_1`;
+    for (let n = 2; names[`xmlns:${own}`] !== undefined || model.getPackage?.(own); n++) own = `${prefix}_${n}`;
+    renameKeys(names, (key) => (key === name ? `xmlns:${own}` : key));
+    for (const inner of scope) {
+      const innerNames = namesOf(inner);
+      if (innerNames) renameKeys(innerNames, (key) => (prefixOf(key) === alias ? `${own}${key.slice(alias.length)}` : key));
+      const ns = inner.$descriptor?.ns as { prefix?: string; localName?: string; uri?: string } | undefined;
+      if (inner.$descriptor?.isGeneric && ns?.prefix === alias && (ns.uri ?? uri) === uri) {
+        inner.$type = `${own}:${ns.localName}`;
+        (inner.$descriptor as { name?: string }).name = inner.$type;
+        ns.prefix = own;
+        ns.uri = uri;
+      }
+    }
+  }
+}
+
 export function repairReadModel(root: unknown): void {
-  for (const element of writtenModel(root).elements) {
+  const elements = writtenModel(root).elements;
+  for (const element of elements) {
     if (element.$descriptor?.isGeneric) repairGeneric(element);
     else if (element.$descriptor) repairTyped(element);
   }
+  const model = (root as { $model?: Metamodel } | undefined)?.$model;
+  if (model) for (const element of elements) rebindClashingPrefixes(element, model);
+}
+
+/** A value with the characters XML cannot carry dropped, model objects included. */
+export function dropForbiddenText<T>(value: T): T {
+  if (typeof value === 'string') return dropForbiddenCharacters(value) as T;
+  if (typeof value === 'object' && value !== null && typeof (value as { $type?: unknown }).$type === 'string') {
+    repairReadModel(value);
+  }
+  return value;
 }

@@ -3,6 +3,7 @@
 // that an XML reader accepts, that gives every character back, and that the
 // next save writes the same.
 import { describe, expect, it } from 'vitest';
+import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, DD_DI_NS } from '../namespace';
 import { diagramWith, flowElements } from '../test-support/diagrams';
 import { createModdle, readXml, writeXml } from '../test-support/moddle';
 
@@ -148,5 +149,26 @@ describe('the written text', () => {
     );
     expect(first).toContain('<bpmn:task id="Task_1" bpmn:extra="1">');
     expect(first).toContain('<v:x xmlns:v="urn:vendor" v:type="a" type="b" />');
+  });
+
+  it('keeps attributes and elements in a namespace that an element binds to a prefix of the metamodel', async () => {
+    const xml = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" xmlns:di="${DD_DI_NS}" id="D">
+<bpmn:process id="P"><bpmn:task id="A"><bpmn:extensionElements><v:x xmlns:v="urn:v" xmlns:kiv="urn:also-elsewhere"><kiv:y kiv:z="1" /></v:x></bpmn:extensionElements></bpmn:task><bpmn:task id="B" /><bpmn:sequenceFlow id="F" sourceRef="A" targetRef="B" /></bpmn:process>
+<bpmndi:BPMNDiagram id="BD"><bpmndi:BPMNPlane id="BP" bpmnElement="P">
+<bpmndi:BPMNEdge id="F_di" bpmnElement="F" xmlns:di="urn:elsewhere" di:note="kept"><di:waypoint x="1" y="2" /></bpmndi:BPMNEdge>
+</bpmndi:BPMNPlane></bpmndi:BPMNDiagram></bpmn:definitions>`;
+    const moddle = createModdle();
+    const read = await readXml(xml, moddle);
+    const first = await writeXml(read.definitions, moddle);
+    const document = parsed(first);
+    const edge = document.getElementsByTagNameNS(BPMN_DI_NS, 'BPMNEdge')[0];
+    expect(edge.getAttributeNS('urn:elsewhere', 'note')).toBe('kept');
+    const inner = document.getElementsByTagNameNS('urn:also-elsewhere', 'y')[0];
+    expect(inner?.getAttributeNS('urn:also-elsewhere', 'z')).toBe('1');
+    const reread = await readXml(first, moddle);
+    const attrsOf = (definitions: any) => definitions.diagrams[0].plane.planeElement[0].$attrs;
+    expect(attrsOf(reread.definitions)).toEqual(attrsOf(read.definitions));
+    expect(await writeXml(reread.definitions, moddle)).toBe(first);
   });
 });
