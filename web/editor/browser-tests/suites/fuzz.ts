@@ -69,6 +69,7 @@ async function check(
 
 test('fuzz: damaged and hostile files open or fail within bounds and save well-formed, stable text', async () => {
   const editor = await openEditor();
+  const started = performance.now();
   const random = seededRandom(SEED);
   let previous: string = await editor.component.getXml();
   const failures: string[] = [];
@@ -82,7 +83,7 @@ test('fuzz: damaged and hostile files open or fail within bounds and save well-f
     previous = shown;
     if (problems.length > 0) failures.push(`case ${index} (${fuzz.seedName}: ${fuzz.mutations.join(', ')}): ${problems.join('; ')}`);
   }
-  measurements.fuzz = { seed: SEED, cases: CASES, ...tally };
+  measurements.fuzz = { seed: SEED, cases: CASES, ...tally, seconds: Math.round((performance.now() - started) / 1000) };
   equal(failures, [], 'failures');
   editor.close();
 });
