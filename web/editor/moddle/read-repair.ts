@@ -74,12 +74,18 @@ function rebindClashingPrefixes(element: ModelObject, model: Metamodel): void {
     const known = prefix ? model.getPackage?.(prefix)?.uri : undefined;
     if (!prefix || !known || known === uri || typeof uri !== 'string') continue;
     const scope = writtenModel(element).elements;
-    // The reader's name for the namespace: that of an element in it, or
-    // the only made-up prefix that attributes in the scope use.
+    // The reader's name for the namespace: the declared prefix where it
+    // could keep it, else that of an element in it or the only made-up
+    // prefix that attributes in the scope use.
     const madeUp = new Set<string>();
     for (const inner of scope) {
       const ns = inner.$descriptor?.ns as { prefix?: string; uri?: string } | undefined;
-      // The reader gives such an element no namespace at all.
+      if (inner.$descriptor?.isGeneric && ns?.prefix === prefix && ns.uri === uri) {
+        madeUp.clear();
+        madeUp.add(prefix);
+        break;
+      }
+      // The reader gives an element under a made-up prefix no namespace at all.
       if (inner.$descriptor?.isGeneric && ns?.prefix && MADE_UP.test(ns.prefix) && (ns.uri ?? uri) === uri) {
         madeUp.add(ns.prefix);
       }
@@ -95,7 +101,8 @@ function rebindClashingPrefixes(element: ModelObject, model: Metamodel): void {
     renameKeys(names, (key) => (key === name ? `xmlns:${own}` : key));
     for (const inner of scope) {
       const innerNames = namesOf(inner);
-      if (innerNames) renameKeys(innerNames, (key) => (prefixOf(key) === alias ? `${own}${key.slice(alias.length)}` : key));
+      const rename = (key: string) => (prefixOf(key) === alias && !key.startsWith('xmlns') ? `${own}${key.slice(alias.length)}` : key);
+      if (innerNames) renameKeys(innerNames, rename);
       const ns = inner.$descriptor?.ns as { prefix?: string; localName?: string; uri?: string } | undefined;
       if (inner.$descriptor?.isGeneric && ns?.prefix === alias && (ns.uri ?? uri) === uri) {
         inner.$type = `${own}:${ns.localName}`;
