@@ -28,6 +28,9 @@ const SUBJECTS = [
   { subject: 'tasks-5000', label: '5,000 tasks', steps: ['import', 'export', 'delete'] },
   { subject: 'tasks-10000', label: '10,000 tasks', steps: ['import', 'export', 'delete'] },
   { subject: 'largest', label: 'largest reference diagram', steps: ['import', 'export'] },
+  // One element's attributes: the toolkit's writer grows with their square.
+  { subject: 'attributes-2000', label: 'one task with 2,000 attributes', steps: ['import', 'export'] },
+  { subject: 'attributes-8000', label: 'one task with 8,000 attributes', steps: ['import', 'export'] },
 ];
 const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
 const STEP_CALLS = {

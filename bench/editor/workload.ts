@@ -22,12 +22,20 @@ export function generatedTasks(count: number): string {
   return diagram(nodes, [], '', 50);
 }
 
+/** One task with `count` attributes the metamodel does not know. */
+export function manyAttributes(count: number): string {
+  const attributes = Array.from({ length: count }, (_, index) => `a${index}="v"`).join(' ');
+  return diagram([{ id: 'Task_1', attrs: `name="Many" ${attributes}` }]);
+}
+
 function largestReference(): string {
   return [...referenceDiagrams].sort(([, a], [, b]) => b.length - a.length)[0][1];
 }
 
 export function subjectXml(subject: string): string {
   if (subject === 'largest') return largestReference();
+  const attributes = /^attributes-(\d+)$/.exec(subject);
+  if (attributes) return manyAttributes(Number(attributes[1]));
   const match = /^tasks-(\d+)$/.exec(subject);
   if (!match) throw new Error(`unknown subject ${subject}`);
   return generatedTasks(Number(match[1]));

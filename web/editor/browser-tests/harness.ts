@@ -49,7 +49,10 @@ export const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 export async function runAll(): Promise<RunReport> {
   const results: CaseResult[] = [];
+  // `?only=text` runs the cases whose names hold the text.
+  const only = new URLSearchParams(location.search).get('only');
   for (const { name, run } of cases) {
+    if (only && !name.includes(only)) continue;
     try {
       await run();
       results.push({ name, ok: true });

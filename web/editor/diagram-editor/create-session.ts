@@ -7,12 +7,13 @@ import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
 import { installFileFormat, kivModdleDescriptor, type FileModdle } from '../moddle';
 import { selectionStore } from '../selection';
+import XmlSafeTextModule from '../xml-safe-text';
 import { EditorSession, type EditorHooks } from './editor-session';
 
 export function createModeler(container: HTMLElement, kinds: KindSource): Modeler {
   const modeler = new Modeler({
     container,
-    additionalModules: [...editorModules(kinds), KeepFileDiModule],
+    additionalModules: [...editorModules(kinds), KeepFileDiModule, XmlSafeTextModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
   installFileFormat(modeler.get<FileModdle>('moddle'));

@@ -12,12 +12,13 @@ import {
   type DiagramElement,
   type UpkeepJob,
 } from '../workflow-meta';
+import { droppedContent, type DroppedContent } from '../moddle/dropped-content';
 import { getDiagramRoot } from './diagram-root';
 import { errorExcerpt } from './error-excerpt';
 
 export interface ModelerLike {
   get(name: string, strict?: boolean): any;
-  importXML(xml: string): Promise<unknown>;
+  importXML(xml: string): Promise<{ warnings?: readonly { message?: string }[] } | void>;
   saveXML(options: { format: boolean }): Promise<{ xml?: string }>;
   destroy(): void;
 }
@@ -43,6 +44,8 @@ export interface ImportResult {
   /** The document was imported and is on the canvas. */
   ok: boolean;
   error?: string;
+  /** What the reader left out of the model, when it left something out. */
+  dropped?: DroppedContent;
 }
 
 export const IMPORT_FAILURE_MESSAGE = 'Failed to import XML:';
@@ -168,9 +171,11 @@ export class EditorSession {
 
   async importXml(xml: string): Promise<ImportResult> {
     try {
-      await this.modeler.importXML(xml);
+      const imported = await this.modeler.importXML(xml);
+      const dropped = droppedContent(imported?.warnings ?? [], xml);
       this.fitViewport();
-      return { migrated: this.normalize(), ok: true };
+      const migrated = this.normalize();
+      return dropped ? { migrated, ok: true, dropped } : { migrated, ok: true };
     } catch (error) {
       const text = describe(error);
       const excerpt = errorExcerpt(text);

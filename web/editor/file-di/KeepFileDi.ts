@@ -21,6 +21,7 @@ interface ModdleLike {
 type Undo = () => void;
 
 const DI_TYPES = new Set(['bpmndi:BPMNShape', 'bpmndi:BPMNEdge', 'bpmndi:BPMNPlane']);
+const SHOWABLE = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:SubProcess'];
 // Before the toolkit moves collapsed sub-processes' children (1500).
 const BEFORE_PLANES_MOVE = 3000;
 
@@ -103,13 +104,24 @@ export default class KeepFileDi {
   // The toolkit gives the shown plane its process only while it draws, too
   // late to find the planes of collapsed sub-processes: it does so now, as
   // it would (the first process or collaboration), and the file keeps none.
+  // A plane can show only a process, a collaboration or a sub-process; the
+  // shown one that names something else (a task) shows what the toolkit
+  // would show for none, and another such plane is not shown. The file
+  // keeps what it named.
   private nameShownRoot(definitions: any): void {
-    const plane = definitions?.diagrams?.[0]?.plane;
-    if (!plane || plane.bpmnElement) return;
-    const shown = (definitions.rootElements ?? []).find(
-      (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
-    );
-    if (shown) plane.bpmnElement = shown;
+    const diagrams: any[] = definitions?.diagrams ?? [];
+    diagrams.forEach((diagram, index) => {
+      const plane = diagram?.plane;
+      if (!plane || (index > 0 && !plane.bpmnElement) || SHOWABLE.some((type) => plane.bpmnElement?.$instanceOf?.(type))) return;
+      if (index > 0) {
+        delete plane.bpmnElement;
+        return;
+      }
+      const shown = (definitions.rootElements ?? []).find(
+        (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
+      );
+      plane.bpmnElement = shown;
+    });
   }
 
   private rememberOpened(): void {

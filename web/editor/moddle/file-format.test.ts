@@ -108,8 +108,11 @@ describe('the written layout', { timeout: 30_000 }, () => {
     const { xml: expected } = await plain.toXML(rootElement, { format: true });
     const { definitions } = await readXml(FIXTURES[path]);
     const written = await writeXml(definitions);
-    // Files with an attribute in their own vendor's namespace differ there.
-    if (written !== expected) expect(written.replace(/ triso:constraintsType="[^"]*"/g, '')).toBe(expected);
+    // Files with an attribute in their own vendor's namespace differ there,
+    // and a carriage return is a reference where the toolkit writes it raw.
+    if (written !== expected) {
+      expect(written.replace(/ triso:constraintsType="[^"]*"/g, '').replace(/&#13;/g, '\r')).toBe(expected);
+    }
   });
 
   it('stays linear in the model however deep the file nests', async () => {

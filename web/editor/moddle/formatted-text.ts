@@ -11,13 +11,17 @@ const indentOf = (level: number) => INDENTS[Math.min(level, MAX_INDENT_LEVELS)];
 
 /**
  * The writer escapes "<" and ">" in attribute values and element text, so
- * every "<" opens markup and the first ">" after it closes a tag.
+ * every "<" opens markup and the first ">" after it closes a tag. Content
+ * that starts with text (text, or text mixed with elements in foreign
+ * content) is written as the writer gave it: a blank or line break added
+ * there would be part of the text when the file is read again.
  */
 export function formatWrittenXml(text: string): string {
   const out: string[] = [];
-  // Per open element: whether its content went on lines of their own.
-  const ownLines: boolean[] = [];
+  // Per open element: how its content is laid out.
+  const layouts: ('lines' | 'inline' | 'raw')[] = [];
   let level = 0;
+  let raw = 0;
   let at = 0;
   while (at < text.length) {
     if (text[at] !== '<' || text.startsWith('<?', at) || text.startsWith('<!', at)) {
@@ -32,18 +36,34 @@ export function formatWrittenXml(text: string): string {
     const tag = text.slice(at, close + 1);
     at = close + 1;
     if (tag.startsWith('</')) {
-      if (ownLines.pop()) out.push(indentOf(--level));
+      const layout = layouts.pop();
+      if (layout === 'raw') {
+        raw--;
+        out.push(tag);
+        continue;
+      }
+      if (layout === 'inline') raw--;
+      else out.push(indentOf(--level));
       out.push(tag, '\n');
+    } else if (raw > 0) {
+      out.push(tag);
+      if (!tag.endsWith('/>')) {
+        layouts.push('raw');
+        raw++;
+      }
     } else if (tag.endsWith('/>')) {
       out.push(indentOf(level), tag, '\n');
     } else {
       out.push(indentOf(level), tag);
       // Content that starts with an element goes on lines of its own.
       const onOwnLines = text.startsWith('<', at) && !text.startsWith('</', at) && !text.startsWith('<!', at);
-      ownLines.push(onOwnLines);
       if (onOwnLines) {
+        layouts.push('lines');
         out.push('\n');
         level++;
+      } else {
+        layouts.push('inline');
+        raw++;
       }
     }
   }

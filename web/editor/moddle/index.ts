@@ -11,3 +11,5 @@ export const TASK_EXTENSION_ATTRIBUTES: readonly string[] = descriptor.types
 
 export { installFileFormat, type FileModdle } from './file-format';
 export { MAX_INDENT_LEVELS } from './formatted-text';
+export { droppedContent, DROPPED_EXAMPLES, type DroppedContent, type DroppedItem } from './dropped-content';
+export { dropForbiddenText } from './read-repair';

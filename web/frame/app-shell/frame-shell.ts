@@ -21,7 +21,7 @@ export const bridgeShell: FrameShell = {
   docs: documentService,
   currentWindow: getCurrentWindow,
   listenAnyWindow: (event, handler) => listen(event, (delivered) => handler(delivered.payload)),
-  showError: ({ title, message }) => messageDialog(message, { title, kind: 'error' }),
+  showError: ({ title, message, kind }) => messageDialog(message, { title, kind: kind ?? 'error' }),
   askUnsavedChanges,
   answerRelaunch,
 };

@@ -9,7 +9,7 @@ import { nextWindowPosition } from './cascade';
 import { ChangeCounter } from './change-counter';
 import { DiagramWriteError, type DocumentService } from './document-service';
 import type { EditorHandle } from './editor-handle';
-import { openFailed, saveFailed, type DialogText } from './messages';
+import { contentDropped, openFailed, saveFailed, type DialogText } from './messages';
 
 export interface FileFlowsOptions {
   docs: DocumentService;
@@ -25,6 +25,9 @@ export interface FileFlowsOptions {
 }
 
 class ImportFailure extends Error {}
+
+/** The editor could not write the diagram as text. */
+class ExportFailure extends Error {}
 
 export class FileFlows {
   readonly #o: FileFlowsOptions;
@@ -84,7 +87,7 @@ export class FileFlows {
   async saveDocument(): Promise<void> {
     await this.#guard('Save', async () => {
       this.#o.applyPendingEdits();
-      const text = await this.#documentText();
+      const text = await this.#exportedOrTold();
       if (text === null) return;
       const path = this.filePath();
       if (!path) {
@@ -139,7 +142,7 @@ export class FileFlows {
   }
 
   async #saveAs(): Promise<void> {
-    const text = await this.#documentText();
+    const text = await this.#exportedOrTold();
     if (text === null) return;
     const before = this.#changes.value;
     let path: string | null;
@@ -164,7 +167,7 @@ export class FileFlows {
     const editor = this.#o.editor();
     if (!editor) throw new ImportFailure('The editor is not ready.');
     const before = get(this.#o.documents);
-    const restoreXml = this.isPristine() ? this.#o.blankDiagramXml() : await this.#documentText();
+    const restoreXml = this.isPristine() ? this.#o.blankDiagramXml() : await this.#documentTextOrNull();
     const result = await editor.importXml(text);
     if (result.ok === false) {
       await this.#restore(editor, restoreXml, before);
@@ -175,6 +178,8 @@ export class FileFlows {
     if (result.migrated) documents.markDirty();
     else documents.markClean();
     this.#recordFile(path);
+    // Once per opening: a later save writes the file without what was left out.
+    if (result.dropped) await this.#tell(contentDropped(path, result.dropped));
   }
 
   // A failed import may already have emptied the canvas: show the diagram
@@ -213,15 +218,35 @@ export class FileFlows {
     return nextWindowPosition(this.#o.outerPosition);
   }
 
-  /** The editor's text, or null for no editor, an empty text or a failing writer. */
+  /** The editor's text, or null for no editor or an empty text; rejects with ExportFailure. */
   async #documentText(): Promise<string | null> {
     const editor = this.#o.editor();
     if (!editor) return null;
+    let text: string | null;
     try {
-      const text = await editor.getXml();
-      return text ? text : null;
+      text = await editor.getXml();
     } catch (error) {
       this.#logError('Exporting the diagram failed:', error);
+      throw new ExportFailure(errorText(error));
+    }
+    return text ? text : null;
+  }
+
+  async #documentTextOrNull(): Promise<string | null> {
+    try {
+      return await this.#documentText();
+    } catch {
+      return null;
+    }
+  }
+
+  /** The text to save; a writer that fails is shown as "Save Failed" and gives null. */
+  async #exportedOrTold(): Promise<string | null> {
+    try {
+      return await this.#documentText();
+    } catch (error) {
+      if (!(error instanceof ExportFailure)) throw error;
+      await this.#tell(saveFailed(this.filePath(), error.message));
       return null;
     }
   }

@@ -1,10 +1,13 @@
 // The texts of the file flows' dialogs.
 import { errorExcerpt } from '../../editor/diagram-editor/error-excerpt';
+import type { DroppedContent, DroppedItem } from '../../editor/moddle/dropped-content';
 import { fileName, titleFor } from '../stores';
 
 export interface DialogText {
   title: string;
   message: string;
+  /** The dialog's kind; an error when not given. */
+  kind?: 'error' | 'warning';
 }
 
 // The reader's error may quote the whole file: the message quotes an excerpt.
@@ -13,10 +16,24 @@ export const openFailed = (path: string, error: string): DialogText => ({
   message: `Could not open "${fileName(path)}":\n\n${errorExcerpt(error)}`,
 });
 
-export const saveFailed = (path: string, error: string): DialogText => ({
+export const saveFailed = (path: string | null, error: string): DialogText => ({
   title: 'Save Failed',
-  message: `Could not save "${fileName(path)}":\n\n${error}`,
+  message: `Could not save "${titleFor(path)}":\n\n${errorExcerpt(error)}`,
 });
+
+const itemLine = ({ kind, id }: DroppedItem) => `\u2022 ${kind}${id === undefined ? '' : ` "${id}"`}`;
+
+export const contentDropped = (path: string, { count, examples }: DroppedContent): DialogText => {
+  const one = count === 1;
+  const more = count > examples.length ? `\n\u2026 and ${count - examples.length} more` : '';
+  return {
+    title: 'Content Left Out',
+    kind: 'warning',
+    message:
+      `"${fileName(path)}" holds ${count} ${one ? 'part' : 'parts'} that could not be read and ${one ? 'is' : 'are'} not in the diagram:\n\n` +
+      `${examples.map(itemLine).join('\n')}${more}\n\nSaving writes the file without ${one ? 'it' : 'them'}.`,
+  };
+};
 
 export const UNSAVED_CHANGES_TITLE = 'Unsaved Changes';
 export const SAVE_LABEL = 'Save';

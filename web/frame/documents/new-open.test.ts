@@ -88,6 +88,38 @@ describe('Open', () => {
     expect(page.commands('open_file_in_new_window')).toEqual([]);
   });
 
+  it.each([
+    [
+      'one part',
+      { count: 1, examples: [{ kind: 'subProcess', id: 'A' }] },
+      '"flow.kiv" holds 1 part that could not be read and is not in the diagram:\n\n\u2022 subProcess "A"\n\nSaving writes the file without it.',
+    ],
+    [
+      'more parts than it lists',
+      {
+        count: 7,
+        examples: [
+          { kind: 'timerEventDefinition', id: 'eventdef-2 hours' },
+          { kind: 'process', id: 'P' },
+          { kind: 'globalTask', id: '1task' },
+          { kind: 'text' },
+          { kind: 'reference', id: 'Inner' },
+        ],
+      },
+      '"flow.kiv" holds 7 parts that could not be read and are not in the diagram:\n\n' +
+        '\u2022 timerEventDefinition "eventdef-2 hours"\n\u2022 process "P"\n\u2022 globalTask "1task"\n\u2022 text\n\u2022 reference "Inner"\n' +
+        '\u2026 and 2 more\n\nSaving writes the file without them.',
+    ],
+  ])('says once that the file lost content on opening (%s), and keeps it open', async (_, dropped, message) => {
+    await started();
+    page.openAnswers.push(FLOW);
+    page.editor.importAnswers.push({ migrated: false, ok: true, dropped });
+    await page.controller.flows.openDocument();
+    expect(page.messages).toEqual([{ title: 'Content Left Out', message, kind: 'warning' }]);
+    expect(page.editor.shown).toBe('<definitions id="flow"/>');
+    expect(page.document()).toEqual({ filePath: FLOW, isDirty: false });
+  });
+
   it('still reports the window file when the stored recent files are broken', async () => {
     await started({ storage: new MemoryStorage({ 'vemora-state': '{"recentFiles":"x"}' }) });
     page.openAnswers.push(FLOW);

@@ -103,6 +103,41 @@ describe('Save', () => {
   });
 });
 
+describe('a writer that fails', () => {
+  const failing = () => {
+    throw new Error('no namespace uri given for prefix <ns0>');
+  };
+  const SAVE_FAILED = (name: string) => ({
+    title: 'Save Failed',
+    message: `Could not save "${name}":\n\nno namespace uri given for prefix <ns0>`,
+    kind: 'error',
+  });
+
+  it.each([
+    ['Save', FLOW, 'flow.kiv', () => page.controller.flows.saveDocument()],
+    ['Save of an untitled document', null, 'Untitled', () => page.controller.flows.saveDocument()],
+    ['Save As', FLOW, 'flow.kiv', () => page.controller.flows.saveDocumentAs()],
+  ])('is shown as "Save Failed" with its reason by %s, and the document stays dirty', async (_, path, name, save) => {
+    await dirtyPage(path);
+    page.editor.exported = failing;
+    await save();
+    expect(page.messages).toEqual([SAVE_FAILED(name)]);
+    expect(page.commands('plugin:dialog|save')).toEqual([]);
+    expect(page.disk.size).toBe(0);
+    expect(page.document()).toEqual({ filePath: path, isDirty: true });
+  });
+
+  it('is shown by the close question\'s "Save", and the window stays open', async () => {
+    await dirtyPage(FLOW);
+    page.editor.exported = failing;
+    page.askAnswers.push(true);
+    await page.requestClose();
+    expect(page.messages).toEqual([SAVE_FAILED('flow.kiv')]);
+    expect(page.commands('plugin:window|destroy')).toEqual([]);
+    expect(page.document().isDirty).toBe(true);
+  });
+});
+
 describe('Save As', () => {
   it('proposes diagram.kiv for a titled document and writes exactly the chosen path', async () => {
     await dirtyPage(FLOW);

@@ -1,0 +1,70 @@
+// What the reader left out of the model while it read a file. It skips an
+// element with a duplicate id, one whose id is not an XML name and one in a
+// place it does not expect, with all it holds; it skips text where no text
+// belongs and drops references to ids it did not find. Each leaves only a
+// warning, and the next save writes the file without it. Warnings that lose
+// nothing (an encoding other than UTF-8, and the importer's about drawing)
+// are no loss.
+
+export interface DroppedItem {
+  /** The element's name without prefix, "text" or "reference". */
+  kind: string;
+  id?: string;
+}
+
+export interface DroppedContent {
+  count: number;
+  /** The first few items, in the file's order. */
+  examples: DroppedItem[];
+}
+
+export const DROPPED_EXAMPLES = 5;
+
+interface Warning {
+  message?: string;
+  error?: { message?: string };
+  value?: unknown;
+}
+
+const UNPARSABLE = /^unparsable content (.*?) ?detected\n\tline: (\d+)\n\tcolumn: (\d+)/;
+const NAMED_ID = /\bID <(.*)>$/;
+
+/** The id attribute of the tag that starts at a line and column (both from 0) of the text. */
+function idAt(text: string, line: number, column: number): string | undefined {
+  let at = 0;
+  for (let current = 0; current < line && at !== -1; current++) at = text.indexOf('\n', at) + 1 || -1;
+  if (at === -1) return undefined;
+  const start = text.indexOf('<', at + column);
+  if (start === -1) return undefined;
+  const end = text.indexOf('>', start);
+  const tag = text.slice(start, end === -1 ? undefined : end);
+  return /\sid\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(tag)?.slice(1).find((id) => id !== undefined);
+}
+
+const isReference = (warning: Warning) => (warning.message ?? '').startsWith('unresolved reference <');
+const isDropped = (warning: Warning) => isReference(warning) || UNPARSABLE.test(warning.message ?? '');
+
+function droppedItem(warning: Warning, text: string): DroppedItem {
+  if (isReference(warning)) {
+    return { kind: 'reference', id: typeof warning.value === 'string' ? warning.value : undefined };
+  }
+  const [, data, line, column] = UNPARSABLE.exec(warning.message ?? '')!;
+  const tag = /^<\/?([^\s>/]+)/.exec(data);
+  if (!tag) return { kind: 'text' };
+  const kind = tag[1].slice(tag[1].indexOf(':') + 1);
+  const named = NAMED_ID.exec(warning.error?.message ?? '');
+  return { kind, id: named ? named[1] : idAt(text, Number(line), Number(column)) };
+}
+
+/** What the warnings of reading `text` say was left out, or null for nothing. */
+export function droppedContent(warnings: readonly Warning[], text: string): DroppedContent | null {
+  let count = 0;
+  const examples: DroppedItem[] = [];
+  for (const warning of warnings) {
+    if (!isDropped(warning)) continue;
+    count++;
+    // Finding an id reads the text: only for the few that are shown.
+    if (examples.length < DROPPED_EXAMPLES) examples.push(droppedItem(warning, text));
+  }
+  return count === 0 ? null : { count, examples };
+}

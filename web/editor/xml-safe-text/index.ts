@@ -1,0 +1,6 @@
+import XmlSafeText from './XmlSafeText';
+
+export default {
+  __init__: ['xmlSafeText'],
+  xmlSafeText: ['type', XmlSafeText],
+};
