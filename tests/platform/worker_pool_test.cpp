@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,8 +43,9 @@ TEST(WorkerPool, OneWindowsBacklogNeverTakesEveryThread) {
   WorkerPool& pool = *new WorkerPool(4, 2);
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> started{0};
-  for (int i = 0; i < 12; ++i) pool.spawn("window-a", [&, released] { ++started; released.wait(); });
+  // Shared: the first window's last calls run after the test has ended.
+  auto started = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 12; ++i) pool.spawn("window-a", [started, released] { ++*started; released.wait(); });
   // The other window and the program's own work start while all of the
   // first window's calls still wait.
   std::promise<void> other, own;
@@ -52,7 +54,7 @@ TEST(WorkerPool, OneWindowsBacklogNeverTakesEveryThread) {
   EXPECT_EQ(other.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(own.get_future().wait_for(5s), std::future_status::ready);
   // No more than its share of the threads ever ran the first window's calls.
-  EXPECT_LE(started.load(), 2);
+  EXPECT_LE(started->load(), 2);
   release.set_value();
 }
 
@@ -67,8 +69,10 @@ TEST(WorkerPool, WindowsTakeTurnsWhateverTheyQueued) {
   pool.spawn([opened] { opened.wait(); });
   const auto task = [&](std::string name) {
     return [&, name] {
-      std::lock_guard lock(mutex);
-      order.push_back(name);
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(name);
+      }
       done.count_down();
     };
   };
