@@ -163,22 +163,29 @@ TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
 }
 
 TEST(AnswerBudget, AReservationAdmitsWorkBeforeItRunsAndGoesBackWithItsOwner) {
-  auto budget = std::make_shared<AnswerBudget>(100);
-  auto first = AnswerReservation::take(budget, 70);
+  constexpr std::size_t KiB = 1024;
+  auto budget = std::make_shared<AnswerBudget>(100 * KiB);
+  auto first = AnswerReservation::take(budget, 70 * KiB);
   ASSERT_TRUE(first);
-  EXPECT_FALSE(AnswerReservation::take(budget, 40));
+  EXPECT_FALSE(AnswerReservation::take(budget, 40 * KiB));
   {
-    auto second = AnswerReservation::take(budget, 30);
+    auto second = AnswerReservation::take(budget, 30 * KiB);
     ASSERT_TRUE(second);
-    EXPECT_EQ(budget->held(), 100u);
+    EXPECT_EQ(budget->held(), 100 * KiB);
+    // A small answer passes whatever is held.
+    auto small = AnswerReservation::take(budget, kSmallAnswerBytes);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(budget->held(), 100 * KiB + kSmallAnswerBytes);
+    small.reset();
     auto moved = std::move(*second);
     second.reset();
-    EXPECT_EQ(budget->held(), 100u);
+    EXPECT_EQ(budget->held(), 100 * KiB);
   }
-  EXPECT_EQ(budget->held(), 70u);
+  EXPECT_EQ(budget->held(), 70 * KiB);
+  EXPECT_FALSE(AnswerReservation::take(budget, kSmallAnswerBytes + 30 * KiB + 1));
   first.reset();
   // An empty budget admits one reservation of any size.
-  EXPECT_TRUE(AnswerReservation::take(budget, 1000));
+  EXPECT_TRUE(AnswerReservation::take(budget, 1000 * KiB));
   EXPECT_EQ(budget->held(), 0u);
 }
 

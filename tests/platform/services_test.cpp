@@ -304,18 +304,19 @@ TEST_F(Services, AFileOverTheReadLimitIsRefusedAndOneAtTheLimitIsRead) {
 TEST_F(Services, AReadIsAdmittedByItsAnswersSizeBeforeAByteIsRead) {
   const fs::path small = home / "small.kiv";
   const fs::path large = home / "large.kiv";
-  std::ofstream(small) << "0123456789";
-  std::ofstream(large) << std::string(100, 'x');
-  auto budget = std::make_shared<ipc::AnswerBudget>(200);
-  ASSERT_TRUE(budget->take(100));  // answers on their way
+  std::ofstream(small) << std::string(1024, 's');
+  std::ofstream(large) << std::string(300 * 1024, 'x');
+  auto budget = std::make_shared<ipc::AnswerBudget>(1u << 20);
+  ASSERT_TRUE(budget->take(800 * 1024));  // answers on their way
   EXPECT_EQ(read_by(large.string(), nullptr, budget).failure, ipc::answer_refused_text());
-  EXPECT_EQ(budget->held(), 100u);
-  const Answer fits = read_by(small.string(), nullptr, budget);
-  EXPECT_EQ(fits.bytes, bytes_of("0123456789"));
+  EXPECT_EQ(budget->held(), 800u * 1024);
+  // A small answer always passes, also when the budget is full.
+  ASSERT_TRUE(budget->take(224 * 1024));
+  EXPECT_EQ(read_by(small.string(), nullptr, budget).bytes.size(), 1024u);
   // Its room went back once its answer was made; the answer counts on its own.
-  EXPECT_EQ(budget->held(), 100u);
-  budget->give_back(100);
-  EXPECT_EQ(read_by(large.string(), nullptr, budget).bytes.size(), 100u);
+  EXPECT_EQ(budget->held(), 1024u * 1024);
+  budget->give_back(1024 * 1024);
+  EXPECT_EQ(read_by(large.string(), nullptr, budget).bytes.size(), 300u * 1024);
 }
 
 TEST_F(Services, AReadForAPageThatHasGoneIsNotBegun) {

@@ -13,7 +13,11 @@ bool AnswerBudget::take(std::size_t bytes) {
 }
 
 std::optional<AnswerReservation> AnswerReservation::take(std::shared_ptr<AnswerBudget> budget, std::size_t bytes) {
-  if (!budget->take(bytes)) return std::nullopt;
+  if (bytes <= kSmallAnswerBytes) {
+    budget->take_anyway(bytes);
+  } else if (!budget->take(bytes)) {
+    return std::nullopt;
+  }
   return AnswerReservation(std::move(budget), bytes);
 }
 

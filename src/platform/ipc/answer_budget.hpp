@@ -20,6 +20,9 @@ namespace kiv::platform::ipc {
 
 // Bytes of answers one page may have on their way at once.
 inline constexpr std::size_t kAnswerBytesInFlight = 64u << 20;
+// An answer this small is always admitted: it goes back as the reply to the
+// page's message, at once.
+inline constexpr std::size_t kSmallAnswerBytes = 4 * 1024;
 
 class AnswerBudget {
  public:
@@ -41,7 +44,8 @@ class AnswerBudget {
 // Room in a budget for an answer still to be made, given back when it goes.
 class AnswerReservation {
  public:
-  // Nothing when the bytes do not fit (AnswerBudget::take).
+  // Nothing when the bytes do not fit (AnswerBudget::take) and are more
+  // than a small answer's.
   static std::optional<AnswerReservation> take(std::shared_ptr<AnswerBudget> budget, std::size_t bytes);
   AnswerReservation(AnswerReservation&& other) noexcept
       : budget_(std::move(other.budget_)), bytes_(std::exchange(other.bytes_, 0)) {}

@@ -11,7 +11,7 @@ constexpr const char* kHandlerName = "kiv";
 
 // Answers up to this size travel as the reply to the page's message; they
 // are handed over at once, so only longer ones count against the budget.
-constexpr std::size_t kReplyBytes = 4 * 1024;
+constexpr std::size_t kReplyBytes = kSmallAnswerBytes;
 
 void add_script(WebKitUserContentManager* content, const std::string& source) {
   WebKitUserScript* script =
