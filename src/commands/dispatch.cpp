@@ -86,10 +86,12 @@ Result<nlohmann::json> run_answer_relaunch(const Invocation& call, const UpdateC
   return nlohmann::json(nullptr);
 }
 
-// Moves the call to a worker, which gathers its arguments and runs the body.
+// Moves the call to a worker of its window, which gathers its arguments and
+// runs the body.
 template <class Body>
 void spawn_task(platform::AppHandle& app, Invocation&& call, ResponderPtr reply, Body body) {
-  app.spawn([&app, call = std::move(call), reply = std::move(reply), body = std::move(body)] {
+  const std::string window = call.windowLabel;
+  app.spawn_for(window, [&app, call = std::move(call), reply = std::move(reply), body = std::move(body)] {
     answer(*reply, body(app, call));
   });
 }

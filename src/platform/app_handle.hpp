@@ -94,6 +94,13 @@ class AppHandle {
 
   // Runs `task` on the program's worker pool. Any thread.
   virtual void spawn(std::function<void()> task) { std::thread(std::move(task)).detach(); }
+  // Runs `task` for the window `label` on the worker pool, whose windows'
+  // tasks take turns, so that one window's backlog holds up no other. Any
+  // thread.
+  virtual void spawn_for(const std::string& label, std::function<void()> task) {
+    (void)label;
+    spawn(std::move(task));
+  }
 
   // The arguments the process was started with, its invocation name first.
   virtual std::vector<std::string> startup_args() const { return {}; }

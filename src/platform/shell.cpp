@@ -145,7 +145,9 @@ Status Shell::add_plugin_service(Plugin plugin) {
   switch (plugin) {
     case Plugin::FileSystem: {
       auto scope = std::make_shared<const config::PathScope>(grant("fs"), config::glib_user_folders(), picked_);
-      add_fs_service(router_, std::move(scope), [this](std::function<void()> task) { workers_.spawn(std::move(task)); });
+      add_fs_service(router_, std::move(scope), [this](const std::string& window, std::function<void()> task) {
+        workers_.spawn(window, std::move(task));
+      });
       break;
     }
     case Plugin::Dialog:
@@ -367,6 +369,8 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
   // way counts against the page's answer budget.
   ShellWindow* caller = find_window(label);
   auto budget = caller ? caller->channel().answer_budget() : std::make_shared<ipc::AnswerBudget>();
+  invocation.page = caller ? caller->channel().presence() : nullptr;
+  invocation.answerBudget = budget;
   auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget, id = call.id](ipc::Answer answer) {
     auto [arguments, held] = ipc::budgeted_answer(*budget, answer);
     run_on_gui_thread([this, label, generation, budget, id, arguments = std::move(arguments), held = held] {

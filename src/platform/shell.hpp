@@ -125,6 +125,9 @@ class Shell final : public AppHandle {
   void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
   void emit_all(const std::string& event, nlohmann::json payload) override;
   void spawn(std::function<void()> task) override { workers_.spawn(std::move(task)); }
+  void spawn_for(const std::string& label, std::function<void()> task) override {
+    workers_.spawn(label, std::move(task));
+  }
   std::vector<std::string> startup_args() const override { return startupArguments_; }
   Status set_menu(const MenuModel& menu) override;
   void on_menu_event(MenuEventHandler handler) override { menuHandler_ = std::move(handler); }

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { binary, descendantsOf, Desktop, waitFor, waitForStartUp } from './harness.mjs';
+import { floodOfReads } from './file-support.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
 // Settles `invoke(cmd, args)` in the page, or says that it did not within
@@ -90,17 +91,7 @@ describe('the page channel', () => {
     const size = 5 * 1024 * 1024;
     const path = join(program.desktop.home, 'large.kiv');
     writeFileSync(path, 'x'.repeat(size));
-    const r = await session.executeAsync(`
-      const [path, count, size] = arguments;
-      const ipc = window.__KIV_IPC__;
-      const outcomes = [];
-      for (let i = 0; i < count; i++) {
-        outcomes.push(ipc.invoke('plugin:fs|read_text_file', { path }).then(
-          (bytes) => (bytes.length === size ? 'delivered' : 'short'), (error) => String(error)));
-      }
-      const counts = {};
-      for (const outcome of await Promise.all(outcomes)) counts[outcome] = (counts[outcome] ?? 0) + 1;
-      return counts;`, [path, 100, size]);
+    const r = await floodOfReads(session, path, 100, size);
     assert.equal(r.ok, true, r.error);
     const refused = 'answer not delivered: the page has not yet taken 64 MiB of earlier answers';
     assert.deepEqual(Object.keys(r.value).sort(), ['delivered', refused].sort(), JSON.stringify(r.value));

@@ -144,10 +144,12 @@ TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
   auto first = budgeted_answer(budget, big);
   EXPECT_EQ(first.arguments, settle_arguments(big));
   EXPECT_EQ(budget.held(), first.held);
-  // Beside it, another is refused with a text, which goes out still.
+  // Beside it, another answer goes out too: it comes after its command ran,
+  // whose effect it reports. Only admission before the work refuses.
   auto second = budgeted_answer(budget, Answer::of_value(1));
-  EXPECT_EQ(second.arguments, settle_arguments(Answer::of_failure(answer_refused_text())));
+  EXPECT_EQ(second.arguments, settle_arguments(Answer::of_value(1)));
   EXPECT_EQ(budget.held(), first.held + second.held);
+  EXPECT_FALSE(budget.take(1));
   budget.give_back(first.held);
   budget.give_back(second.held);
   EXPECT_EQ(budget.held(), 0u);
@@ -158,6 +160,42 @@ TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
   budget.give_back(40);
   EXPECT_TRUE(budget.take(1));
   EXPECT_EQ(answer_refused_text(), "answer not delivered: the page has not yet taken 64 MiB of earlier answers");
+}
+
+TEST(AnswerBudget, AReservationAdmitsWorkBeforeItRunsAndGoesBackWithItsOwner) {
+  constexpr std::size_t KiB = 1024;
+  auto budget = std::make_shared<AnswerBudget>(100 * KiB);
+  auto first = AnswerReservation::take(budget, 70 * KiB);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(AnswerReservation::take(budget, 40 * KiB));
+  {
+    auto second = AnswerReservation::take(budget, 30 * KiB);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(budget->held(), 100 * KiB);
+    // A small answer passes whatever is held.
+    auto small = AnswerReservation::take(budget, kSmallAnswerBytes);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(budget->held(), 100 * KiB + kSmallAnswerBytes);
+    small.reset();
+    auto moved = std::move(*second);
+    second.reset();
+    EXPECT_EQ(budget->held(), 100 * KiB);
+  }
+  EXPECT_EQ(budget->held(), 70 * KiB);
+  EXPECT_FALSE(AnswerReservation::take(budget, kSmallAnswerBytes + 30 * KiB + 1));
+  first.reset();
+  // An empty budget admits one reservation of any size.
+  EXPECT_TRUE(AnswerReservation::take(budget, 1000 * KiB));
+  EXPECT_EQ(budget->held(), 0u);
+}
+
+TEST(AnswerBudget, ABytesAnswerHasTheSizeItsReadReserves) {
+  for (std::size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 1000u, 65536u, 1000001u}) {
+    const Answer answer = Answer::of_bytes(Bytes(count, 0xa5));
+    const std::string arguments = settle_arguments(answer);
+    EXPECT_EQ(arguments.size(), bytes_answer_size(count)) << count;
+    EXPECT_EQ(arguments, "true," + script_json(base64_encode(answer.bytes)) + ",true") << count;
+  }
 }
 
 TEST(JsonValues, AreNamedAsTheReaderNamesThem) {

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "config/permissions/permission_tables.hpp"
+#include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/responder.hpp"
 #include "platform/services/fs_service.hpp"
 #include "platform/services/opener_service.hpp"
@@ -46,12 +48,18 @@ class Services : public ::testing::Test {
       if (variable == "$DOCUMENT") return homeText + "/Documents";
       return std::nullopt;
     };
-    auto scope = std::make_shared<const config::PathScope>(*tables.authority.globalScope("fs"), folders, picked);
-    add_fs_service(router, scope, [](std::function<void()> task) { task(); });
+    scope = std::make_shared<const config::PathScope>(*tables.authority.globalScope("fs"), folders, picked);
+    add_fs_service(router, scope, [](const std::string&, std::function<void()> task) { task(); });
     add_opener_service(router, std::make_shared<const config::UrlScope>(*tables.authority.globalScope("opener")),
                        launcher);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    // Folders a test made read-only must open again to be removed.
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_directory() && !entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::remove_all(root);
+  }
 
   Answer call(ipc::Invocation inv) {
     inv.windowLabel = inv.webviewLabel = "main";
@@ -63,6 +71,15 @@ class Services : public ::testing::Test {
     ipc::Invocation inv;
     inv.command = "plugin:fs|read_text_file";
     inv.args = {{"path", path}};
+    return call(std::move(inv));
+  }
+  // A read by a page, with its presence and its answer budget.
+  Answer read_by(const std::string& path, ipc::PagePresencePtr page, std::shared_ptr<ipc::AnswerBudget> budget) {
+    ipc::Invocation inv;
+    inv.command = "plugin:fs|read_text_file";
+    inv.args = {{"path", path}};
+    inv.page = std::move(page);
+    inv.answerBudget = std::move(budget);
     return call(std::move(inv));
   }
   Answer write(const std::string& path, Bytes body) {
@@ -91,6 +108,7 @@ class Services : public ::testing::Test {
   ipc::CommandRouter router{tables.authority};
   std::shared_ptr<config::PickedPaths> picked = std::make_shared<config::PickedPaths>();
   std::shared_ptr<Recorder> launcher = std::make_shared<Recorder>();
+  std::shared_ptr<const config::PathScope> scope;
   fs::path root, home, outside;
 };
 
@@ -246,6 +264,96 @@ TEST_F(Services, APathSwappedForALinkOutsideAfterItsCheckIsNeverFollowed) {
   swapper.join();
   EXPECT_EQ(leaks, 0);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(secret)));
+}
+
+TEST_F(Services, OnlyRegularFilesAreReadAndOpeningOneNeverWaits) {
+  // A FIFO without a writer blocked a worker for good; a device such as
+  // /dev/zero never ends. Picked, or reached through a link, they are still
+  // refused at once.
+  const fs::path fifo = home / "pipe.kiv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", home / "zero.kiv");
+  fs::create_directories(home / "folder.kiv");
+  ASSERT_TRUE(picked->add("/dev/zero"));
+  for (const fs::path& path : {fifo, fs::path("/dev/zero"), home / "zero.kiv", home / "folder.kiv"}) {
+    EXPECT_EQ(read(path.string()).failure, "cannot read " + path.string() + ": not a regular file");
+  }
+}
+
+TEST_F(Services, AFileOverTheReadLimitIsRefusedAndOneAtTheLimitIsRead) {
+  ipc::CommandRouter limited{tables.authority};
+  add_fs_service(limited, scope, [](const std::string&, std::function<void()> task) { task(); }, ReadLimits{1u << 20});
+  const auto read_limited = [&](const fs::path& path) {
+    ipc::Invocation inv;
+    inv.command = "plugin:fs|read_text_file";
+    inv.args = {{"path", path.string()}};
+    inv.windowLabel = inv.webviewLabel = "main";
+    std::optional<Answer> answer;
+    limited.route(std::move(inv), std::make_shared<ipc::OnceResponder>([&](Answer a) { answer = std::move(a); }));
+    return answer.value();
+  };
+  std::ofstream(home / "at.kiv", std::ios::binary) << std::string(1u << 20, 'a');
+  std::ofstream(home / "over.kiv", std::ios::binary) << std::string((1u << 20) + 1, 'o');
+  EXPECT_EQ(read_limited(home / "at.kiv").bytes.size(), 1u << 20);
+  EXPECT_EQ(read_limited(home / "over.kiv").failure,
+            "cannot read " + (home / "over.kiv").string() + ": the file is larger than 1 MiB, the most that is read");
+  // The build's own limit.
+  EXPECT_EQ(ReadLimits{}.maxBytes, std::size_t{64} << 20);
+}
+
+TEST_F(Services, AReadIsAdmittedByItsAnswersSizeBeforeAByteIsRead) {
+  const fs::path small = home / "small.kiv";
+  const fs::path large = home / "large.kiv";
+  std::ofstream(small) << std::string(1024, 's');
+  std::ofstream(large) << std::string(300 * 1024, 'x');
+  auto budget = std::make_shared<ipc::AnswerBudget>(1u << 20);
+  ASSERT_TRUE(budget->take(800 * 1024));  // answers on their way
+  EXPECT_EQ(read_by(large.string(), nullptr, budget).failure, ipc::answer_refused_text());
+  EXPECT_EQ(budget->held(), 800u * 1024);
+  // A small answer always passes, also when the budget is full.
+  ASSERT_TRUE(budget->take(224 * 1024));
+  EXPECT_EQ(read_by(small.string(), nullptr, budget).bytes.size(), 1024u);
+  // Its room went back once its answer was made; the answer counts on its own.
+  EXPECT_EQ(budget->held(), 1024u * 1024);
+  budget->give_back(1024 * 1024);
+  EXPECT_EQ(read_by(large.string(), nullptr, budget).bytes.size(), 300u * 1024);
+}
+
+TEST_F(Services, AReadForAPageThatHasGoneIsNotBegun) {
+  std::ofstream(home / "a.kiv") << "a";
+  auto page = std::make_shared<ipc::PagePresence>();
+  EXPECT_EQ(read_by((home / "a.kiv").string(), page, nullptr).bytes, bytes_of("a"));
+  page->end();
+  EXPECT_EQ(read_by((home / "a.kiv").string(), page, nullptr).failure,
+            "cannot read " + (home / "a.kiv").string() + ": the page that asked has gone");
+}
+
+TEST_F(Services, AFileOrFolderWhoseOwnerMayNotWriteItIsNotReplaced) {
+  // The bits count as they are set, also for a process that could override
+  // them (the tests may run as root).
+  const fs::path locked = home / "locked.kiv";
+  std::ofstream(locked) << "kept";
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  const fs::path shut = home / "Documents" / "shut";
+  fs::create_directories(shut);
+  std::ofstream(shut / "inside.kiv") << "kept";
+  ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+  const std::pair<fs::path, std::string> cases[] = {
+      {locked, ": Permission denied"},
+      {shut / "inside.kiv", ": Permission denied (saving puts a new file in its place, which its folder does not allow)"},
+      {shut / "new.kiv", ": Permission denied"},
+  };
+  for (const auto& [path, reason] : cases) {
+    EXPECT_EQ(write(path.string(), bytes_of("new")).failure, "cannot write " + path.string() + reason);
+  }
+  EXPECT_EQ(file_bytes(locked), bytes_of("kept"));
+  EXPECT_EQ(file_bytes(shut / "inside.kiv"), bytes_of("kept"));
+  EXPECT_EQ(fs::status(locked).permissions(), fs::perms(0444));
+  EXPECT_EQ(std::distance(fs::directory_iterator(shut), fs::directory_iterator()), 1);
+  // A file with its owner's write bit in such a state still takes the write.
+  ASSERT_EQ(chmod(locked.c_str(), 0644), 0);
+  EXPECT_EQ(write(locked.string(), bytes_of("new")).kind, Answer::Kind::Value);
+  EXPECT_EQ(file_bytes(locked), bytes_of("new"));
 }
 
 TEST_F(Services, TheOpenerTakesWebMailAndPhoneAddressesOnly) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/main_thread.hpp"
 
@@ -32,6 +37,51 @@ TEST(WorkerPool, ThreadsAreReusedAndLimited) {
   for (int i = 0; i < 20; ++i) pool.spawn([&] { done.count_down(); });
   done.wait();
   EXPECT_LE(pool.thread_count(), 2u);
+}
+
+TEST(WorkerPool, OneWindowsBacklogNeverTakesEveryThread) {
+  WorkerPool& pool = *new WorkerPool(4, 2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Shared: the first window's last calls run after the test has ended.
+  auto started = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < 12; ++i) pool.spawn("window-a", [started, released] { ++*started; released.wait(); });
+  // The other window and the program's own work start while all of the
+  // first window's calls still wait.
+  std::promise<void> other, own;
+  pool.spawn("window-b", [&] { other.set_value(); });
+  pool.spawn([&] { own.set_value(); });
+  EXPECT_EQ(other.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(own.get_future().wait_for(5s), std::future_status::ready);
+  // No more than its share of the threads ever ran the first window's calls.
+  EXPECT_LE(started->load(), 2);
+  release.set_value();
+}
+
+TEST(WorkerPool, WindowsTakeTurnsWhateverTheyQueued) {
+  WorkerPool& pool = *new WorkerPool(1);
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> order;
+  std::latch done(6);
+  // The only thread waits while both windows queue their calls.
+  pool.spawn([opened] { opened.wait(); });
+  const auto task = [&](std::string name) {
+    return [&, name] {
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(name);
+      }
+      done.count_down();
+    };
+  };
+  for (const char* name : {"a1", "a2", "a3", "a4"}) pool.spawn("window-a", task(name));
+  pool.spawn("window-b", task("b1"));
+  pool.spawn("window-b", task("b2"));
+  open.set_value();
+  done.wait();
+  EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3", "a4"}));
 }
 
 TEST(GuiThread, CallsFromTheGuiThreadRunAtOnce) {

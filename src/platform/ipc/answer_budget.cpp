@@ -12,19 +12,29 @@ bool AnswerBudget::take(std::size_t bytes) {
   }
 }
 
+std::optional<AnswerReservation> AnswerReservation::take(std::shared_ptr<AnswerBudget> budget, std::size_t bytes) {
+  if (bytes <= kSmallAnswerBytes) {
+    budget->take_anyway(bytes);
+  } else if (!budget->take(bytes)) {
+    return std::nullopt;
+  }
+  return AnswerReservation(std::move(budget), bytes);
+}
+
 std::string answer_refused_text() {
   return "answer not delivered: the page has not yet taken " + std::to_string(kAnswerBytesInFlight >> 20) +
          " MiB of earlier answers";
 }
 
+std::size_t bytes_answer_size(std::size_t count) {
+  // "true," + the base64 text in quotes + ",true"
+  return 5 + 2 + (count + 2) / 3 * 4 + 5;
+}
+
 BudgetedAnswer budgeted_answer(AnswerBudget& budget, const Answer& answer) {
   std::string arguments = settle_arguments(answer);
-  std::size_t size = arguments.size();
-  if (!budget.take(size)) {
-    arguments = settle_arguments(Answer::of_failure(answer_refused_text()));
-    size = arguments.size();
-    budget.take_anyway(size);
-  }
+  const std::size_t size = arguments.size();
+  budget.take_anyway(size);
   return {std::move(arguments), size};
 }
 

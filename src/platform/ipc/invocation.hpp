@@ -3,6 +3,7 @@
 // transport builds the invocation from what the calling webview posted; the
 // window label and the origin come from the shell, never from the page.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,24 @@ namespace kiv::platform::ipc {
 
 using Bytes = std::vector<std::uint8_t>;
 
+class AnswerBudget;
+
+// Whether the page that made a call is still there: it is gone once its
+// webview loads another page, its web process ends or its window closes.
+// Long work for a call looks at it and stops when the page has gone.
+class PagePresence {
+ public:
+  bool present() const { return present_.load(std::memory_order_relaxed); }
+  void end() { present_.store(false, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> present_{true};
+};
+using PagePresencePtr = std::shared_ptr<const PagePresence>;
+
+// A call made without a page to watch counts as asked by one still there.
+inline bool still_present(const PagePresencePtr& page) { return !page || page->present(); }
+
 struct Invocation {
   std::string windowLabel;
   std::string webviewLabel;
@@ -31,6 +50,10 @@ struct Invocation {
   config::ExecutionOrigin origin = config::ExecutionOrigin::local();
   // The calling page's load generation in its window (shell-made).
   std::uint64_t pageGeneration = 0;
+  // The calling page, and the budget of its answers in flight (shell-made;
+  // empty when the call has no page).
+  PagePresencePtr page;
+  std::shared_ptr<AnswerBudget> answerBudget;
 };
 
 // Answers one invocation exactly once; later answers are ignored. Safe to

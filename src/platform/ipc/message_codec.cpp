@@ -3,9 +3,22 @@
 #include <glib.h>
 
 #include "config/bounded_json.hpp"
+#include "platform/ipc/answer_budget.hpp"
 
 namespace kiv::platform::ipc {
 namespace {
+
+// Appends the base64 text of `bytes` to `out`, encoded in place.
+void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() / 3 + 1) * 4 + 4);
+  gint state = 0;
+  gint save = 0;
+  gsize written = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, out.data() + start, &state, &save);
+  written += g_base64_encode_close(FALSE, out.data() + start + written, &state, &save);
+  out.resize(start + written);
+}
 
 bool is_base64_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -150,7 +163,15 @@ std::string script_json(const nlohmann::json& value) {
 std::string settle_arguments(const Answer& answer) {
   switch (answer.kind) {
     case Answer::Kind::Value: return "true," + script_json(answer.value);
-    case Answer::Kind::Bytes: return "true," + script_json(base64_encode(answer.bytes)) + ",true";
+    case Answer::Kind::Bytes: {
+      // Base64 needs no escaping: the text is quoted as it is, in one buffer
+      // of its final size, since a read's answer may be tens of MiB.
+      std::string arguments;
+      arguments.reserve(bytes_answer_size(answer.bytes.size()) + 8);
+      arguments.append("true,\"");
+      append_base64(arguments, answer.bytes);
+      return arguments.append("\",true");
+    }
     case Answer::Kind::Failure: return "false," + script_json(answer.failure);
   }
   return "false,null";
@@ -173,10 +194,8 @@ std::string event_script(std::uint64_t handlerId, std::string_view event, std::u
 }
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {};
-  gchar* text = g_base64_encode(bytes.data(), bytes.size());
-  std::string out(text);
-  g_free(text);
+  std::string out;
+  append_base64(out, bytes);
   return out;
 }
 

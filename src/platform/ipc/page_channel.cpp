@@ -11,7 +11,7 @@ constexpr const char* kHandlerName = "kiv";
 
 // Answers up to this size travel as the reply to the page's message; they
 // are handed over at once, so only longer ones count against the budget.
-constexpr std::size_t kReplyBytes = 4 * 1024;
+constexpr std::size_t kReplyBytes = kSmallAnswerBytes;
 
 void add_script(WebKitUserContentManager* content, const std::string& source) {
   WebKitUserScript* script =
@@ -51,7 +51,16 @@ PageChannel::PageChannel(WebKitWebView* view, std::string label, ChannelCallback
 PageChannel::~PageChannel() {
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  presence_->end();
   drop_replies();
+}
+
+void PageChannel::page_gone() {
+  ++generation_;
+  presence_->end();
+  presence_ = std::make_shared<PagePresence>();
+  drop_replies();
+  if (callbacks_.pageGone) callbacks_.pageGone();
 }
 
 void PageChannel::drop_replies() {
@@ -169,17 +178,11 @@ gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, Web
 
 void PageChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* self = static_cast<PageChannel*>(data);
-  ++self->generation_;
-  self->drop_replies();
-  if (self->callbacks_.pageGone) self->callbacks_.pageGone();
+  static_cast<PageChannel*>(data)->page_gone();
 }
 
 void PageChannel::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  auto* self = static_cast<PageChannel*>(data);
-  ++self->generation_;
-  self->drop_replies();
-  if (self->callbacks_.pageGone) self->callbacks_.pageGone();
+  static_cast<PageChannel*>(data)->page_gone();
 }
 
 }  // namespace kiv::platform::ipc

@@ -47,6 +47,9 @@ class PageChannel {
   // answer for a page that is gone is dropped.
   void answer(std::uint64_t generation, std::uint64_t id, const std::string& arguments, std::size_t held);
 
+  // The current page's presence; it ends when the page goes.
+  PagePresencePtr presence() const { return presence_; }
+
   // The budget of this webview's answers in flight, across its page loads.
   const std::shared_ptr<AnswerBudget>& answer_budget() const { return budget_; }
 
@@ -60,6 +63,8 @@ class PageChannel {
   void run_settle(const std::string& script, std::size_t held) const;
   // Ends every reply still held (the page they belong to is gone).
   void drop_replies();
+  // The page went: a new generation begins.
+  void page_gone();
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
@@ -68,6 +73,7 @@ class PageChannel {
   std::string label_;
   ChannelCallbacks callbacks_;
   std::uint64_t generation_ = 0;
+  std::shared_ptr<PagePresence> presence_ = std::make_shared<PagePresence>();
   std::shared_ptr<AnswerBudget> budget_ = std::make_shared<AnswerBudget>();
   // The current page's messages not yet answered, by call id.
   struct HeldReply {

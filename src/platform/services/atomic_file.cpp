@@ -41,6 +41,14 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// What the permission bits of a file or folder let this process write: its
+// owner's write bit, and then the system's verdict for this process. The bit
+// counts on its own, so that what its owner made read-only is not written
+// even by a process that may override permissions.
+bool may_write(int folder, const char* name, mode_t mode) {
+  return (mode & S_IWUSR) != 0 && faccessat(folder, name, W_OK, AT_EACCESS) == 0;
+}
+
 // A new file beside `name` in the folder, made by this call alone.
 UniqueFd create_temporary(int folder, const std::string& name, std::string& temp) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -81,6 +89,17 @@ Status write_file_atomically(const std::string& path, std::span<const std::uint8
   // A link here now was not there when the target was found: it is never followed.
   if (exists && S_ISLNK(existing.st_mode)) return failure(path, ELOOP);
   if (exists && !S_ISREG(existing.st_mode)) return Error{"cannot write " + path + ": not a regular file"};
+  if (exists && !may_write(folder.get(), name.c_str(), existing.st_mode)) return failure(path, EACCES);
+  // The new contents go to a new file in the folder, so the folder must
+  // allow one. Writing over the file in place instead could leave it half
+  // written, and so it is refused with the reason.
+  struct stat place {};
+  if (fstat(folder.get(), &place) != 0) return failure(path, errno);
+  if (!may_write(folder.get(), ".", place.st_mode)) {
+    if (!exists) return failure(path, EACCES);
+    return Error{"cannot write " + path + ": " + std::strerror(EACCES) +
+                 " (saving puts a new file in its place, which its folder does not allow)"};
+  }
 
   std::string temp;
   UniqueFd out = create_temporary(folder.get(), name, temp);

@@ -18,7 +18,9 @@ using PlaceCheck = std::function<Status(const std::string& realPath)>;
 // holds either the old or the new contents whatever happens meanwhile (full
 // disk, crash): the bytes go to a temporary file in the same folder, which
 // then takes the file's place. An existing file keeps its mode, and a
-// symbolic link stays a link to the replaced file.
+// symbolic link stays a link to the replaced file. A file or folder whose
+// permission bits do not let its owner write it is refused ("Permission
+// denied"), whoever runs the program.
 //
 // Every step after the check works on the folder's open descriptor and never
 // follows a link at the file's own name, so what was checked is what is

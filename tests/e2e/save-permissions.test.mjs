@@ -1,0 +1,80 @@
+// Save of a file that may not be replaced: one made read-only (0444), and
+// one that may be written in a folder that allows no new file, which the
+// safe save needs beside it. Each Save shows "Save Failed" with the reason,
+// and the file keeps its bytes and its mode. The permission bits count as
+// they are set, also when the tests run as root.
+import assert from 'node:assert/strict';
+import { chmodSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { Desktop, launchApp, oneTaskDiagram, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { pressShortcut, statusBar } from './file-support.mjs';
+
+// Opens with unsaved changes: its task has no step-type entry yet.
+const DIAGRAM = oneTaskDiagram('Check');
+
+describe('Save of a file that may not be replaced', () => {
+  let desktop;
+  before(async () => {
+    desktop = await Desktop.start();
+  });
+  after(async () => {
+    chmodSync(join(desktop.home, 'shut'), 0o755);
+    await desktop?.stop();
+  });
+
+  const cases = [
+    {
+      what: 'a read-only file',
+      make() {
+        const file = join(desktop.home, 'locked.kiv');
+        writeFileSync(file, DIAGRAM);
+        chmodSync(file, 0o444);
+        return file;
+      },
+      reason: (file) => `cannot write ${file}: Permission denied`,
+    },
+    {
+      what: 'a file in a folder that allows no new file',
+      make() {
+        const folder = join(desktop.home, 'shut');
+        mkdirSync(folder);
+        const file = join(folder, 'inside.kiv');
+        writeFileSync(file, DIAGRAM);
+        chmodSync(folder, 0o555);
+        return file;
+      },
+      reason: (file) =>
+        `cannot write ${file}: Permission denied (saving puts a new file in its place, which its folder does not allow)`,
+    },
+  ];
+  for (const { what, make, reason } of cases) {
+    it(`shows "Save Failed" for ${what} and leaves it as it was`, async () => {
+      const file = make();
+      const name = file.slice(file.lastIndexOf('/') + 1);
+      const mode = statSync(file).mode & 0o7777;
+      const folder = file.slice(0, file.lastIndexOf('/'));
+      const entries = readdirSync(folder).length;
+      const dialogs = new ScriptedDialogs(join(desktop.root, `dialogs-${name}`));
+      const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+      try {
+        await waitForStartUp(app.session);
+        dialogs.answer(file, true);
+        await pressShortcut(app.session, 'o');
+        await waitFor('the file opened', async () => (await statusBar(app.session))[0] === file, 30000);
+        await pressShortcut(app.session, 's');
+        const [, failed] = await dialogs.waitForShown(2, 30000);
+        assert.ok(failed, `no message after Save: ${JSON.stringify(dialogs.shown())}`);
+        assert.equal(failed.title, 'Save Failed');
+        assert.equal(failed.message, `Could not save "${name}":\n\n${reason(file)}`);
+        assert.deepEqual(await statusBar(app.session), [file, 'Unsaved changes']);
+      } finally {
+        await app.close();
+      }
+      assert.equal(readFileSync(file, 'utf8'), DIAGRAM);
+      assert.equal(statSync(file).mode & 0o7777, mode);
+      assert.equal(readdirSync(folder).length, entries);
+    });
+  }
+});
