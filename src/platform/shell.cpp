@@ -68,6 +68,22 @@ std::shared_ptr<UrlLauncher> default_launcher() {
   return desktop_launcher();
 }
 
+// The dialogs open over a window: those that its page asked for, whose
+// answer no page hears once that page has ended. Each is answered as
+// dismissed (which closes it); the held references keep the list valid while
+// a dialog going takes others with it.
+void dismiss_dialogs_over(GtkWindow* window) {
+  GList* toplevels = gtk_window_list_toplevels();
+  g_list_foreach(toplevels, [](gpointer widget, gpointer) { g_object_ref(widget); }, nullptr);
+  for (GList* node = toplevels; node; node = node->next) {
+    auto* dialog = GTK_WINDOW(node->data);
+    if (GTK_IS_DIALOG(dialog) && gtk_window_get_transient_for(dialog) == window) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    }
+  }
+  g_list_free_full(toplevels, g_object_unref);
+}
+
 }  // namespace
 
 std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::AppContext context,
@@ -408,6 +424,7 @@ void Shell::put_menu_bar(ShellWindow& window) {
 void Shell::on_page_stopped(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return;
+  dismiss_dialogs_over(window->gtk_window());
   const bool reloads = pageRestarts_.reload(label, PageRestarts::Clock::now());
   std::optional<std::string> file;
   if (reloads) {
