@@ -323,6 +323,11 @@ std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::
   return page.generation;
 }
 
+bool Shell::page_responsive(std::string_view label) {
+  ShellWindow* window = find_window(label);
+  return window && window->responsiveness().check();
+}
+
 Status Shell::request_close(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return Error{"window not found: " + label};

@@ -121,6 +121,7 @@ class Shell final : public AppHandle {
   bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
   std::vector<std::string> window_labels() const override;
   std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override;
+  bool page_responsive(std::string_view label) override;
   Status request_close(const std::string& label) override;
   void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
   void emit_all(const std::string& event, nlohmann::json payload) override;

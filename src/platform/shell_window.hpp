@@ -14,6 +14,7 @@
 #include "platform/gobject_ptr.hpp"
 #include "platform/ipc/page_channel.hpp"
 #include "platform/result.hpp"
+#include "platform/shell_responsiveness.hpp"
 #include "platform/web_context.hpp"
 
 namespace kiv::platform {
@@ -47,6 +48,7 @@ class ShellWindow {
   GtkWindow* gtk_window() const { return window_.get(); }
   WebKitWebView* webview() const { return webview_.get(); }
   ipc::PageChannel& channel() const { return *channel_; }
+  PageResponsiveness& responsiveness() { return *responsiveness_; }
   bool destroyed() const { return destroyed_; }
 
   void load(const std::string& url);
@@ -92,6 +94,7 @@ class ShellWindow {
   GtkWidget* menuBar_ = nullptr;
   GtkAccelGroup* accelerators_ = nullptr;
   std::unique_ptr<ipc::PageChannel> channel_;
+  std::unique_ptr<PageResponsiveness> responsiveness_;
   std::string pageUrl_;
   bool destroyed_ = false;
 };

@@ -3,34 +3,13 @@
 // and only "Page Stopped" stays over the window.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
-import { descendantsOf, Desktop, launchApp, run, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, run, waitFor, waitForStartUp } from './harness.mjs';
+import { webProcesses } from './program-processes.mjs';
 
 const SHOTS = process.env.KIV_TEST_SHOTS;
-
-const comm = (pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-  } catch {
-    return '';
-  }
-};
-
-// The web processes of the program running on this desktop (found by its
-// private HOME).
-function webProcesses(desktop) {
-  const program = readdirSync('/proc').find((entry) => {
-    try {
-      return comm(entry) === 'kiv-strovo' && readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0').includes(`HOME=${desktop.home}`);
-    } catch {
-      return false;
-    }
-  });
-  return program ? descendantsOf(Number(program)).filter((pid) => comm(pid) === 'WebKitWebProces') : [];
-}
 
 // The names of the program's windows on screen (mapped, larger than GTK's
 // 10x10 helper windows); a file chooser may show the program's name.

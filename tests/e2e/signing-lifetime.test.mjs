@@ -4,12 +4,13 @@
 // stops listening once the program ends, however it ends.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { createConnection, createServer } from 'node:net';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
 import { binary, Desktop, waitFor } from './harness.mjs';
+import { desktopProcesses, programPids } from './program-processes.mjs';
 
 const LAUNCHER = new URL('../../scripts/run-with-signing.sh', import.meta.url).pathname;
 const KEY = process.env.KIV_TEST_SIGNING_KEY ?? '';
@@ -29,30 +30,7 @@ const listening = (port) =>
     socket.once('error', () => resolve(false));
   });
 
-const comm = (pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-  } catch {
-    return '';
-  }
-};
-
-// Processes of this desktop (found by its private HOME) whose name or
-// command line passes `test`.
-function pidsOf(desktop, test) {
-  return readdirSync('/proc').filter((entry) => {
-    if (!/^\d+$/.test(entry)) return false;
-    try {
-      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
-      return environ.includes(`HOME=${desktop.home}`) && test(entry, readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0'));
-    } catch {
-      return false;
-    }
-  }).map(Number);
-}
-
-const programPids = (desktop) => pidsOf(desktop, (pid) => comm(pid) === 'kiv-strovo');
-const servicePids = (desktop) => pidsOf(desktop, (_, command) => command.some((part) => part.endsWith('signing-service/server.mjs')));
+const servicePids = (desktop) => desktopProcesses(desktop, (_, command) => command.some((part) => part.endsWith('signing-service/server.mjs')));
 
 // A build tree as the launcher reads it: the page posts kinds to a loopback
 // port of this test's own, and the program is the test build's.
