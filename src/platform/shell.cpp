@@ -23,6 +23,7 @@
 #include "platform/services/dialog_service.hpp"
 #include "platform/services/event_service.hpp"
 #include "platform/services/fs_service.hpp"
+#include "platform/shell_page_processes.hpp"
 
 namespace kiv::platform {
 
@@ -508,6 +509,8 @@ void Shell::finish() {
   if (windowState_) {
     if (Status s = windowState_->save(); !s) g_warning("window state not saved: %s", s.error().c_str());
   }
+  // No page outlives the program to run its own exit.
+  end_page_processes(std::chrono::seconds(2));
   std::fflush(stdout);
   std::fflush(stderr);
   // Worker threads may still be blocked in their own work; end the process
