@@ -37,10 +37,9 @@ bool read_stat(pid_t pid, ProcessStat& out) {
 
 bool ended(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
 
-}  // namespace
-
-std::vector<pid_t> live_page_processes() {
-  std::vector<pid_t> found;
+// This process's children that are web processes, with their state.
+std::vector<std::pair<pid_t, char>> page_processes() {
+  std::vector<std::pair<pid_t, char>> found;
   const pid_t self = getpid();
   DIR* proc = opendir("/proc");
   if (!proc) return found;
@@ -49,13 +48,29 @@ std::vector<pid_t> live_page_processes() {
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (pid <= 0 || *end != '\0') continue;
     ProcessStat stat;
-    if (read_stat(static_cast<pid_t>(pid), stat) && stat.parent == self && stat.name == kWebProcessName &&
-        !ended(stat.state)) {
-      found.push_back(static_cast<pid_t>(pid));
+    if (read_stat(static_cast<pid_t>(pid), stat) && stat.parent == self && stat.name == kWebProcessName) {
+      found.emplace_back(static_cast<pid_t>(pid), stat.state);
     }
   }
   closedir(proc);
   return found;
+}
+
+}  // namespace
+
+std::vector<pid_t> live_page_processes() {
+  std::vector<pid_t> live;
+  for (const auto& [pid, state] : page_processes()) {
+    if (!ended(state)) live.push_back(pid);
+  }
+  return live;
+}
+
+bool page_process_ending() {
+  for (const auto& [pid, state] : page_processes()) {
+    if (ended(state)) return true;
+  }
+  return false;
 }
 
 void end_page_processes(std::chrono::milliseconds bound) {

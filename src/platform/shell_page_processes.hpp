@@ -15,6 +15,9 @@ namespace kiv::platform {
 // This process's children that are web processes and have not ended yet.
 std::vector<pid_t> live_page_processes();
 
+// Whether a web process of this program has ended and is not yet reaped.
+bool page_process_ending();
+
 // Kills every live web process of this program at once (a kill runs no exit
 // handler of theirs and leaves no core) and waits, up to `bound`, until each
 // has ended.

@@ -4,19 +4,10 @@
 // the graphics libraries' exit handlers can abort), and nothing aborts.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { describe, it } from 'node:test';
 
 import { binary, descendantsOf, Desktop, pressKeysAt, waitFor } from './harness.mjs';
-import { comm } from './program-processes.mjs';
-
-const alive = (pid) => {
-  try {
-    return !/^\S+ \(.*\) [ZX]/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
-  } catch {
-    return false;
-  }
-};
+import { alive, comm } from './program-processes.mjs';
 
 describe('the end of the program', () => {
   for (const compositing of [false, true]) {

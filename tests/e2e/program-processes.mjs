@@ -13,6 +13,15 @@ export const comm = (pid) => {
   }
 };
 
+// Whether the process runs still (it is neither gone nor ended unreaped).
+export const alive = (pid) => {
+  try {
+    return !/^\S+ \(.*\) [ZX]/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+};
+
 const startTime = (pid) => {
   try {
     return Number(readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[19]);
