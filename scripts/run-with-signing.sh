@@ -18,7 +18,10 @@ if [ -z "$port" ]; then
 fi
 
 ready=$(mktemp)
-node "$here/tools/signing-service/server.mjs" --key "$key" --port "$port" >"$ready" &
+# The service reads its standard input from a pipe whose only writer, once
+# the program has started, is the program: when the program ends, however it
+# or this script ended, the pipe closes and the service stops.
+exec {lifeline}> >(exec node "$here/tools/signing-service/server.mjs" --key "$key" --port "$port" --until-input-ends >"$ready")
 service=$!
 program_pid=
 stop() {
@@ -40,6 +43,7 @@ fi
 # In the background, so that a signal to this script reaches the trap at once.
 "$program" "$@" &
 program_pid=$!
+exec {lifeline}>&-
 status=0
 wait "$program_pid" || status=$?
 program_pid=

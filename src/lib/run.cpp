@@ -1,11 +1,11 @@
 #include "lib/run.hpp"
 
 #include "commands/dispatch.hpp"
-#include "commands/window_file_commands.hpp"
 #include "config/app_context.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/exit_signals.hpp"
 #include "lib/managed_state.hpp"
+#include "lib/page_reopen.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "platform/fatal.hpp"
@@ -21,13 +21,6 @@ const commands::UpdateCommands kUpdateCommands{updates::check_for_updates, updat
 
 bool dispatch(platform::AppHandle& app, platform::ipc::Invocation&& call, platform::ipc::ResponderPtr reply) {
   return commands::dispatch_command(app, kUpdateCommands, std::move(call), std::move(reply));
-}
-
-std::optional<std::string> reopen_page(platform::AppHandle& app, const std::string& label) {
-  auto files = app.state().try_get<WindowFiles>();
-  auto pending = app.state().try_get<PendingFile>();
-  if (!files || !pending) return std::nullopt;
-  return commands::requeue_window_file(*files, *pending, label);
 }
 
 }  // namespace

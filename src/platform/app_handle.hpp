@@ -77,6 +77,12 @@ class AppHandle {
     (void)label, (void)event;
     return std::nullopt;
   }
+  // GUI thread: whether the window's page still responds (see
+  // shell_responsiveness.hpp); asking also asks the page for a sign of life.
+  virtual bool page_responsive(std::string_view label) {
+    (void)label;
+    return true;
+  }
   // GUI thread: raises the window's close request, as its close button does.
   virtual Status request_close(const std::string& label) {
     (void)label;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 #include "config/build_values.hpp"
 #include "config/permissions/path_scope.hpp"
@@ -23,6 +24,7 @@
 #include "platform/services/dialog_service.hpp"
 #include "platform/services/event_service.hpp"
 #include "platform/services/fs_service.hpp"
+#include "platform/shell_page_processes.hpp"
 
 namespace kiv::platform {
 
@@ -40,6 +42,9 @@ std::string_view plugin_name(Plugin plugin) {
 }
 
 namespace {
+
+constexpr auto kReloadBackOff = std::chrono::milliseconds(500);
+constexpr auto kReloadWaitLimit = std::chrono::seconds(5);
 
 // The arguments as the process received them, each made into text (invalid
 // UTF-8 replaced by U+FFFD).
@@ -66,6 +71,22 @@ std::shared_ptr<UrlLauncher> default_launcher() {
     return recording_launcher(log ? log : "");
   }
   return desktop_launcher();
+}
+
+// The dialogs open over a window: those that its page asked for, whose
+// answer no page hears once that page has ended. Each is answered as
+// dismissed (which closes it); the held references keep the list valid while
+// a dialog going takes others with it.
+void dismiss_dialogs_over(GtkWindow* window) {
+  GList* toplevels = gtk_window_list_toplevels();
+  g_list_foreach(toplevels, [](gpointer widget, gpointer) { g_object_ref(widget); }, nullptr);
+  for (GList* node = toplevels; node; node = node->next) {
+    auto* dialog = GTK_WINDOW(node->data);
+    if (GTK_IS_DIALOG(dialog) && gtk_window_get_transient_for(dialog) == window) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    }
+  }
+  g_list_free_full(toplevels, g_object_unref);
 }
 
 }  // namespace
@@ -309,6 +330,11 @@ std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::
   return page.generation;
 }
 
+bool Shell::page_responsive(std::string_view label) {
+  ShellWindow* window = find_window(label);
+  return window && window->responsiveness().check();
+}
+
 Status Shell::request_close(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return Error{"window not found: " + label};
@@ -412,11 +438,12 @@ void Shell::put_menu_bar(ShellWindow& window) {
 void Shell::on_page_stopped(const std::string& label) {
   ShellWindow* window = find_window(label);
   if (!window) return;
+  dismiss_dialogs_over(window->gtk_window());
   const bool reloads = pageRestarts_.reload(label, PageRestarts::Clock::now());
   std::optional<std::string> file;
   if (reloads) {
     if (hooks_.reopenPage) file = hooks_.reopenPage(*this, label);
-    window->load_page_again();
+    reload_when_ended(label, window->channel().generation());
   }
   MessageDialogRequest request;
   request.message = page_stopped_message(file, reloads);
@@ -427,6 +454,32 @@ void Shell::on_page_stopped(const std::string& label) {
     // A page that stopped twice in a row is not loaded a third time.
     if (!reloads) (void)destroy_window(label);
   });
+}
+
+void Shell::reload_when_ended(const std::string& label, std::uint64_t generation) {
+  // The engine ends this whole program when a web process it starts dies
+  // before its first words to the engine (within a fraction of a second of
+  // its start). A process killed for want of memory is often followed by the
+  // next one started while that memory is still held, so the new page starts
+  // only once the ended process is gone and the back-off has passed.
+  struct Wait {
+    Shell* shell;
+    std::string label;
+    std::uint64_t generation;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 50,
+      [](gpointer data) -> gboolean {
+        auto* wait = static_cast<Wait*>(data);
+        const auto waited = std::chrono::steady_clock::now() - wait->since;
+        if (waited < kReloadBackOff || (page_process_ending() && waited < kReloadWaitLimit)) return G_SOURCE_CONTINUE;
+        ShellWindow* window = wait->shell->find_window(wait->label);
+        // A window closed meanwhile, or a page loaded there since, needs nothing.
+        if (window && window->channel().generation() == wait->generation) window->load_page_again();
+        return G_SOURCE_REMOVE;
+      },
+      new Wait{this, label, generation}, [](gpointer data) { delete static_cast<Wait*>(data); });
 }
 
 void Shell::on_window_destroyed(const std::string& label) {
@@ -471,6 +524,7 @@ void Shell::on_loop_ready() {
 
 void Shell::run(std::function<void(AppHandle&, const RunEvent&)> runEvent) {
   hooks_.runEvent = std::move(runEvent);
+  g_log_set_writer_func(on_log_message, this, nullptr);
   g_idle_add_full(
       G_PRIORITY_HIGH,
       [](gpointer self) -> gboolean {
@@ -482,14 +536,40 @@ void Shell::run(std::function<void(AppHandle&, const RunEvent&)> runEvent) {
   finish();
 }
 
+void Shell::save_window_records() {
+  if (!windowState_) return;
+  for (const auto& [label, window] : windows_) {
+    if (!window->destroyed()) windowState_->capture(window->gtk_window(), label);
+  }
+  if (Status s = windowState_->save(); !s) g_warning("window state not saved: %s", s.error().c_str());
+}
+
+GLogWriterOutput Shell::on_log_message(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer self) {
+  const GLogWriterOutput written = g_log_writer_default(level, fields, count, nullptr);
+  // The engine ends the program with such a message when a web process that
+  // it starts dies at once; the windows' records are written before the end.
+  if (!(level & G_LOG_LEVEL_ERROR)) return written;
+  auto* shell = static_cast<Shell*>(self);
+  if (is_gui_thread()) {
+    shell->save_window_records();
+    return written;
+  }
+  // The windows belong to the GUI thread, which may itself wait on this one:
+  // it gets a moment to write them, no more.
+  auto saved = std::make_shared<std::promise<void>>();
+  run_on_gui_thread([shell, saved] {
+    shell->save_window_records();
+    saved->set_value();
+  });
+  saved->get_future().wait_for(std::chrono::seconds(2));
+  return written;
+}
+
 void Shell::finish() {
   emit(RunEvent::Kind::Exit);
-  for (const auto& [label, window] : windows_) {
-    if (windowState_ && !window->destroyed()) windowState_->capture(window->gtk_window(), label);
-  }
-  if (windowState_) {
-    if (Status s = windowState_->save(); !s) g_warning("window state not saved: %s", s.error().c_str());
-  }
+  save_window_records();
+  // No page outlives the program to run its own exit.
+  end_page_processes(std::chrono::seconds(2));
   std::fflush(stdout);
   std::fflush(stderr);
   // Worker threads may still be blocked in their own work; end the process

@@ -121,6 +121,7 @@ class Shell final : public AppHandle {
   bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
   std::vector<std::string> window_labels() const override;
   std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override;
+  bool page_responsive(std::string_view label) override;
   Status request_close(const std::string& label) override;
   void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
   void emit_all(const std::string& event, nlohmann::json payload) override;
@@ -146,8 +147,13 @@ class Shell final : public AppHandle {
   void on_window_destroyed(const std::string& label);
   // The window's web process ended on its own: tell, then load the page again.
   void on_page_stopped(const std::string& label);
+  // Loads the window's page again once its ended web process is gone.
+  void reload_when_ended(const std::string& label, std::uint64_t generation);
   void emit(RunEvent::Kind kind, const std::string& label = {});
   [[noreturn]] void finish();
+  // Captures every open window's geometry and writes the records.
+  void save_window_records();
+  static GLogWriterOutput on_log_message(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer self);
 
   void on_page_call(const std::string& label, ipc::PageCall&& call, std::uint64_t generation,
                     config::ExecutionOrigin origin);

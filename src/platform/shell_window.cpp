@@ -1,6 +1,7 @@
 #include "platform/shell_window.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -10,6 +11,10 @@ namespace kiv::platform {
 namespace {
 
 int pixels(double v) { return static_cast<int>(std::lround(v)); }
+
+// How long a page may leave a request for a sign of life unanswered before
+// it counts as not responding: far longer than any script of the page runs.
+constexpr auto kPageAnswerLimit = std::chrono::seconds(10);
 
 bool on_own_scheme(GUri* uri) {
   const char* scheme = g_uri_get_scheme(uri);
@@ -98,6 +103,7 @@ ShellWindow::ShellWindow(const WebContext& web, const config::WindowSpec& spec,
   gtk_box_pack_end(GTK_BOX(layout_.get()), GTK_WIDGET(webview_.get()), TRUE, TRUE, 0);
   channel_ = std::make_unique<ipc::PageChannel>(webview_.get(), label_, callbacks_.page);
   exposedRepaint_ = std::make_unique<ExposedRepaint>(GTK_WIDGET(webview_.get()));
+  responsiveness_ = std::make_unique<PageResponsiveness>(webview_.get(), kPageAnswerLimit);
 
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);

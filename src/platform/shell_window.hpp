@@ -15,6 +15,7 @@
 #include "platform/gobject_ptr.hpp"
 #include "platform/ipc/page_channel.hpp"
 #include "platform/result.hpp"
+#include "platform/shell_responsiveness.hpp"
 #include "platform/web_context.hpp"
 
 namespace kiv::platform {
@@ -48,6 +49,7 @@ class ShellWindow {
   GtkWindow* gtk_window() const { return window_.get(); }
   WebKitWebView* webview() const { return webview_.get(); }
   ipc::PageChannel& channel() const { return *channel_; }
+  PageResponsiveness& responsiveness() { return *responsiveness_; }
   bool destroyed() const { return destroyed_; }
 
   void load(const std::string& url);
@@ -94,6 +96,7 @@ class ShellWindow {
   GtkAccelGroup* accelerators_ = nullptr;
   std::unique_ptr<ipc::PageChannel> channel_;
   std::unique_ptr<ExposedRepaint> exposedRepaint_;
+  std::unique_ptr<PageResponsiveness> responsiveness_;
   std::string pageUrl_;
   bool destroyed_ = false;
 };

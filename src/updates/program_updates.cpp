@@ -30,6 +30,8 @@ std::optional<Error> install_update(platform::AppHandle& app, const std::string&
     case RelaunchConsent::Given: break;
     case RelaunchConsent::Refused: return std::nullopt;
     case RelaunchConsent::NoAnswer: return Error{kRelaunchNoAnswerText};
+    case RelaunchConsent::Unresponsive: return Error{kRelaunchUnresponsiveText};
+    case RelaunchConsent::Busy: return Error{kRelaunchBusyText};
   }
   Status installed = program_service().install_update(app);
   if (!installed) return Error{installed.error()};

@@ -15,7 +15,18 @@ std::optional<RelaunchAnswer> relaunch_answer_from(std::string_view text) {
 }
 
 RelaunchConsent RelaunchQuestions::ask_windows(platform::AppHandle& app, const std::string& first) {
-  std::lock_guard sequence(sequence_);
+  {
+    std::lock_guard lock(mutex_);
+    if (sequenceRunning_) return RelaunchConsent::Busy;
+    sequenceRunning_ = true;
+  }
+  struct EndOfSequence {
+    RelaunchQuestions& self;
+    ~EndOfSequence() {
+      std::lock_guard lock(self.mutex_);
+      self.sequenceRunning_ = false;
+    }
+  } end{*this};
   std::vector<std::string> labels = platform::call_on_gui([&app] { return app.window_labels(); });
   // The window that chose "Relaunch" asks first; the others in label order.
   std::stable_partition(labels.begin(), labels.end(), [&first](const std::string& l) { return l == first; });
@@ -66,17 +77,25 @@ RelaunchConsent RelaunchQuestions::ask_window(platform::AppHandle& app, const st
         return RelaunchConsent::NoAnswer;
       }
     }
-    const auto [open, samePage] = platform::call_on_gui([&] {
-      return std::pair{app.has_window(label), app.listening_page(label, kRelaunchRequestedEvent) == page};
+    struct Look {
+      bool open, samePage, responsive;
+    };
+    const Look look = platform::call_on_gui([&] {
+      return Look{app.has_window(label), app.listening_page(label, kRelaunchRequestedEvent) == page,
+                  app.page_responsive(label)};
     });
     // A window closed meanwhile had its own close question.
-    if (!open) {
+    if (!look.open) {
       close_question();
       return RelaunchConsent::Given;
     }
-    if (!samePage) {
+    if (!look.samePage) {
       close_question();
       return RelaunchConsent::NoAnswer;
+    }
+    if (!look.responsive) {
+      close_question();
+      return RelaunchConsent::Unresponsive;
     }
   }
 }

@@ -5,8 +5,10 @@
 // `answer_relaunch`: first "asking" (it got the question), then "ready"
 // (saved, or the user chose not to save) or "cancel" (a dismissal, or a save
 // that did not finish). A window whose page does not take the question goes
-// on without one; a page that takes it but then stops answering stops the
-// relaunch, so that no wait lasts for ever and no work is lost unasked.
+// on without one; a page that takes it but then stops answering, or stops
+// responding at all, stops the relaunch, so that no wait lasts for ever and
+// no work is lost unasked. A relaunch asked for while another one is asking
+// is turned down at once rather than waiting for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +28,12 @@ inline constexpr const char* kRelaunchNoAnswerText =
     "A window did not answer whether to save its changes, so the update was not installed. "
     "It is still ready: choose \"Relaunch\" again.";
 
+inline constexpr const char* kRelaunchUnresponsiveText =
+    "A window stopped responding while it asked whether to save its changes, so the update was not installed. "
+    "It is still ready: choose \"Relaunch\" again once the window responds or is closed.";
+inline constexpr const char* kRelaunchBusyText =
+    "The windows are already being asked about a relaunch for the update; answer their questions first.";
+
 enum class RelaunchAnswer { Asking, Ready, Cancel };
 
 // "asking", "ready" or "cancel".
@@ -35,6 +43,8 @@ enum class RelaunchConsent {
   Given,     // every window is ready (or had nothing to ask)
   Refused,   // a window's question was dismissed or its save did not finish
   NoAnswer,  // a page did not take the question in time, or went away while asking
+  Unresponsive,  // a page stopped responding while asking
+  Busy,          // another sequence of questions is running
 };
 
 struct RelaunchTimings {
@@ -49,7 +59,8 @@ class RelaunchQuestions {
   explicit RelaunchQuestions(RelaunchTimings timings = {}) : timings_(timings) {}
 
   // On a worker: asks the window `first` (the one whose page chose
-  // "Relaunch"), then every other open window. One sequence at a time.
+  // "Relaunch"), then every other open window. One sequence at a time: a
+  // call while another sequence runs answers Busy at once.
   RelaunchConsent ask_windows(platform::AppHandle& app, const std::string& first);
 
   // A page's answer for its own window's open question; any thread. Fails
@@ -67,8 +78,8 @@ class RelaunchQuestions {
   };
 
   const RelaunchTimings timings_;
-  std::mutex sequence_;  // held for a whole sequence
-  std::mutex mutex_;     // guards open_ and nextTicket_
+  std::mutex mutex_;  // guards sequenceRunning_, open_ and nextTicket_
+  bool sequenceRunning_ = false;
   std::condition_variable answered_;
   std::optional<OpenQuestion> open_;
   std::uint64_t nextTicket_ = 0;

@@ -20,7 +20,7 @@ using testing::pump;
 using testing::run_until;
 
 constexpr const char* kSecond = "window-w0000000000000000";
-std::set<ShellWindow*> gOpened;
+std::set<std::string> gOpened;  // by label: a closed window's memory may hold a new one
 
 ShellWindow& main_window(Shell& shell) {
   ShellWindow* main = shell.find_window("main");
@@ -38,11 +38,11 @@ ShellWindow& open_window(Shell& shell, ShellWindow& from, const std::string& arg
   ShellWindow* window = nullptr;
   run_until([&] {
     for (int i = 0; i < 16; ++i) {
-      if (ShellWindow* w = shell.find_window(commands::window_label(i)); w && !gOpened.contains(w)) window = w;
+      if (ShellWindow* w = shell.find_window(commands::window_label(i)); w && !gOpened.contains(w->label())) window = w;
     }
     return window != nullptr;
   });
-  gOpened.insert(window);
+  if (window) gOpened.insert(window->label());
   if (answer != "null" || !window || !page_ready(*window)) {
     std::fprintf(stderr, "no further window: %s\n", answer.c_str());
     _exit(5);

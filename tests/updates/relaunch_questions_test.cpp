@@ -6,6 +6,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct Page {
   // After the answers: the window closes, or a new page loads in it.
   bool thenCloses = false;
   bool thenReloads = false;
+  bool thenHangs = false;  // stops responding, window and page staying
+  // When asked, this window asks for another relaunch itself.
+  bool relaunchesWhenAsked = false;
 };
 
 class PagesApp final : public platform::AppHandle {
@@ -54,11 +59,20 @@ class PagesApp final : public platform::AppHandle {
     if (event != kRelaunchRequestedEvent || it == windows_.end() || !it->second.listening) return std::nullopt;
     return generations_.at(it->first);
   }
-  void emit_to(const std::string& label, const std::string& event, nlohmann::json ticket) override {
+  bool page_responsive(std::string_view label) override {
     std::lock_guard lock(mutex_);
+    return hung_.count(std::string(label)) == 0;
+  }
+  void emit_to(const std::string& label, const std::string& event, nlohmann::json ticket) override {
+    std::unique_lock lock(mutex_);
     asked.push_back(label);
     EXPECT_EQ(event, kRelaunchRequestedEvent);
     const Page page = windows_.at(label);
+    if (page.relaunchesWhenAsked) {
+      lock.unlock();
+      nested = questions_.ask_windows(*this, label);
+      lock.lock();
+    }
     pages_.emplace_back([this, label, page, ticket = ticket.get<std::uint64_t>()] {
       for (const std::string& answer : page.answers) {
         std::this_thread::sleep_for(20ms);
@@ -68,6 +82,7 @@ class PagesApp final : public platform::AppHandle {
       std::lock_guard lock(mutex_);
       if (page.thenCloses) windows_.erase(label);
       if (page.thenReloads) ++generations_[label];
+      if (page.thenHangs) hung_.insert(label);
     });
   }
 
@@ -76,6 +91,7 @@ class PagesApp final : public platform::AppHandle {
     generations_[label] = 1;
   }
   std::vector<std::string> asked;
+  std::optional<RelaunchConsent> nested;
 
  private:
   RelaunchQuestions& questions_;
@@ -83,6 +99,7 @@ class PagesApp final : public platform::AppHandle {
   mutable std::mutex mutex_;
   std::map<std::string, Page> windows_;
   std::map<std::string, std::uint64_t> generations_;
+  std::set<std::string> hung_;
   std::vector<std::thread> pages_;
 };
 
@@ -110,6 +127,7 @@ TEST_F(RelaunchQuestionsTest, EndsAtTheFirstWindowThatDoesNotGoOn) {
       {"a cancel", {true, {"asking", "cancel"}}, RelaunchConsent::Refused},
       {"no answer at all", {true, {}}, RelaunchConsent::NoAnswer},
       {"a page replaced while asking", {true, {"asking"}, false, true}, RelaunchConsent::NoAnswer},
+      {"a page that stops responding while asking", {true, {"asking"}, false, false, true}, RelaunchConsent::Unresponsive},
   };
   for (const auto& c : cases) {
     RelaunchQuestions fresh{RelaunchTimings{300ms, 20ms}};
@@ -126,6 +144,17 @@ TEST_F(RelaunchQuestionsTest, AWindowClosedWhileAskingLetsTheOthersBeAsked) {
   app.add("window-w0000000000000000", {true, {"ready"}});
   EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
   EXPECT_EQ(app.asked, (std::vector<std::string>{"main", "window-w0000000000000000"}));
+}
+
+TEST_F(RelaunchQuestionsTest, ARelaunchAskedForDuringAnotherIsTurnedDownAtOnce) {
+  Page relaunching{true, {"ready"}};
+  relaunching.relaunchesWhenAsked = true;
+  app.add("main", relaunching);
+  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
+  EXPECT_EQ(app.nested, RelaunchConsent::Busy);
+  EXPECT_EQ(app.asked, std::vector<std::string>{"main"});
+  // Once the sequence is over, the next one asks again.
+  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
 }
 
 TEST_F(RelaunchQuestionsTest, AnswersCountOnlyForTheOpenQuestionOfTheirOwnWindow) {

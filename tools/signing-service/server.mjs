@@ -2,12 +2,14 @@
 // The local signing service for development and tests: signs user kinds with
 // the build tree's key over plain HTTP on this machine only.
 //
-//   node tools/signing-service/server.mjs --key FILE [--port N] [--host H] [--allow-origin O]...
+//   node tools/signing-service/server.mjs --key FILE [--port N] [--host H] [--allow-origin O]... [--until-input-ends]
 //
 // --key defaults to $KIV_KIND_SIGNING_KEY_FILE; --port 0 (the default) takes
 // any free port; --host must be a loopback address (default 127.0.0.1);
-// --allow-origin adds a page origin besides "kiv://localhost". Once it
-// listens, the port number is printed alone on a line of standard output.
+// --allow-origin adds a page origin besides "kiv://localhost";
+// --until-input-ends stops the service when its standard input ends (the
+// launcher ties it to the program's life that way). Once it listens, the
+// port number is printed alone on a line of standard output.
 // Nothing else is printed; bodies, client ids and the key are never logged.
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
@@ -151,10 +153,14 @@ export function createSigningService({ privateKey, allowedOrigins = DEFAULT_ORIG
 
 /** @param {string[]} argv */
 function parseArguments(argv) {
-  /** @type {{ key?: string, port: number, host: string, origins: string[] }} */
-  const options = { key: process.env.KIV_KIND_SIGNING_KEY_FILE || undefined, port: 0, host: '127.0.0.1', origins: [...DEFAULT_ORIGINS] };
+  /** @type {{ key?: string, port: number, host: string, origins: string[], untilInputEnds: boolean }} */
+  const options = { key: process.env.KIV_KIND_SIGNING_KEY_FILE || undefined, port: 0, host: '127.0.0.1', origins: [...DEFAULT_ORIGINS], untilInputEnds: false };
   for (let i = 0; i < argv.length; i++) {
     const name = argv[i];
+    if (name === '--until-input-ends') {
+      options.untilInputEnds = true;
+      continue;
+    }
     const value = argv[i + 1];
     if (value === undefined) throw new Error(`${name} needs a value`);
     i++;
@@ -197,6 +203,11 @@ function main() {
   };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
+  if (options.untilInputEnds) {
+    process.stdin.on('end', stop);
+    process.stdin.on('error', stop);
+    process.stdin.resume();
+  }
 }
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) main();
