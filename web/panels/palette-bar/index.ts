@@ -7,3 +7,4 @@ export { paletteIconClass } from './palette-icons';
 export { currentPaletteIds, paletteCandidates, movedUp, movedDown, createPaletteEditing, type PaletteEditing } from './palette-list';
 export { createServices, newKindShape, startPaletteCreate, PLAIN_TASK, type CreateServices, type ShapeOptions } from './kind-shape';
 export { onOutsidePress, besideRight, belowCentre, type InsideNodes, type PopoverPlace } from './outside-press';
+export { keyboardList, movedFocus, type KeyboardListParts } from './list-keys';

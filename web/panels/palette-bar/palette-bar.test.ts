@@ -1,6 +1,7 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { defaultPaletteIds } from '../../kinds';
+import { movedFocus } from './list-keys';
 import { activateTool, paletteTools } from './palette-tools';
 import { paletteIconClass } from './palette-icons';
 import { createPaletteEditing, currentPaletteIds, paletteCandidates } from './palette-list';
@@ -132,5 +133,21 @@ describe('palette tools and creation', () => {
     startPaletteCreate(fakeEditor({ create }), kindNamed('Start'), press);
     startPaletteCreate(undefined, kindNamed('Start'), press);
     expect(create.start).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe('focus moves in an open list', () => {
+  it.each([
+    ['Down from nothing to the first', 'ArrowDown', -1, 4, 0],
+    ['Down to the next', 'ArrowDown', 1, 4, 2],
+    ['Down from the last round to the first', 'ArrowDown', 3, 4, 0],
+    ['Up from nothing to the last', 'ArrowUp', -1, 4, 3],
+    ['Up from the first round to the last', 'ArrowUp', 0, 4, 3],
+    ['Home', 'Home', 2, 4, 0],
+    ['End', 'End', 0, 4, 3],
+    ['another key is not the list\'s', 'Tab', 1, 4, null],
+    ['an empty list takes no key', 'ArrowDown', -1, 0, null],
+  ])('%s', (_, key, current, count, next) => {
+    expect(movedFocus(key, current, count)).toBe(next);
   });
 });
