@@ -40,16 +40,52 @@ interface ToolEvents {
   off(event: string, callback: (event: { tool?: string | null }) => void): void;
 }
 
+interface DragState {
+  context(): { prefix?: string } | null | undefined;
+}
+
+// The drags each tool runs under, as the toolkit names them: choosing the
+// place, then the drag itself.
+const TOOL_DRAGS: Record<string, readonly string[]> = {
+  'hand-tool': ['hand', 'hand.move'],
+  'lasso-tool': ['lasso.selection', 'lasso'],
+  'space-tool': ['spaceTool.selection', 'spaceTool'],
+  'connect-tool': ['global-connect', 'global-connect.drag'],
+};
+
+/** The palette tool whose drag this is, or null. */
+export function toolOfDrag(prefix: string | undefined): string | null {
+  return Object.keys(TOOL_DRAGS).find((id) => prefix !== undefined && TOOL_DRAGS[id].includes(prefix)) ?? null;
+}
+
 /**
  * Tells `onChange` the id of the palette tool that is on, or null, each time
- * the toolkit's tool manager switches tools (a tool started, ended by Escape,
- * by a finished drag or by another tool). Answers the remover.
+ * that changes: a tool started, ended by Escape, by a finished drag or by
+ * another tool. The tool manager's word is checked against the drag under
+ * way once each event has run: the hand and space tools start themselves
+ * again after each drag, before the tool manager lets them go. Answers the
+ * remover, or null while the editor has no modeler to listen to yet.
  */
-export function followActiveTool(editor: ServiceSource | null | undefined, onChange: (toolId: string | null) => void): () => void {
+export function followActiveTool(editor: ServiceSource | null | undefined, onChange: (toolId: string | null) => void): (() => void) | null {
   const events = editor?.getService<ToolEvents>('eventBus');
-  if (!events) return () => {};
-  const listener = (event: { tool?: string | null }) =>
-    onChange(paletteTools.find((tool) => tool.toolName === event.tool)?.id ?? null);
-  events.on('tool-manager.update', listener);
-  return () => events.off('tool-manager.update', listener);
+  if (!events) return null;
+  const dragging = editor?.getService<DragState>('dragging');
+  let told: string | null = null;
+  const tell = (id: string | null) => {
+    if (id === told) return;
+    told = id;
+    onChange(id);
+  };
+  const listener = (event: { tool?: string | null }) => {
+    if (!dragging) {
+      tell(paletteTools.find((tool) => tool.toolName === event.tool)?.id ?? null);
+      return;
+    }
+    queueMicrotask(() => tell(toolOfDrag(dragging.context()?.prefix)));
+  };
+  const names = ['tool-manager.update', ...Object.values(TOOL_DRAGS).flatMap((drags) => drags.flatMap((d) => [`${d}.ended`, `${d}.canceled`]))];
+  for (const name of names) events.on(name, listener);
+  return () => {
+    for (const name of names) events.off(name, listener);
+  };
 }
