@@ -115,11 +115,13 @@ describe('PaletteBar', () => {
   it('shows the tool that is on as pressed, following the toolkit\'s tool manager', () => {
     const eventBus = new EventBus();
     const tools = new ToolManager(eventBus);
-    // The tools register with the tool manager as the toolkit's own do.
-    tools.registerTool('hand', { tool: 'hand', dragging: 'hand.move' });
-    tools.registerTool('lasso', { tool: 'lasso.selection', dragging: 'lasso' });
-    tools.registerTool('space', { tool: 'spaceTool.selection', dragging: 'spaceTool' });
-    tools.registerTool('global-connect', { tool: 'global-connect', dragging: 'global-connect.drag' });
+    // The tools register with the tool manager as the toolkit's own do (its
+    // typings name the tool event only).
+    const register = (name: string, tool: string, dragging: string) => tools.registerTool(name, { tool, dragging } as { tool: string });
+    register('hand', 'hand', 'hand.move');
+    register('lasso', 'lasso.selection', 'lasso');
+    register('space', 'spaceTool.selection', 'spaceTool');
+    register('global-connect', 'global-connect', 'global-connect.drag');
     mounted(PaletteBar, { editor: { getService: (name: string) => (name === 'eventBus' ? eventBus : undefined) } as any });
     flushSync();
     const pressed = () => all('.palette-btn[aria-pressed="true"]').map((button) => button.title);
