@@ -1,6 +1,6 @@
 // Tooltips give way to what their control's press opened, with the real
-// pointer through the X server: the tooltip of the palette's add button and
-// of the Properties button hides on the click and stays hidden while the
+// pointer through the X server: the tooltip of a quick-bar category button
+// and of the Properties button hides on the click and stays hidden while the
 // pointer stays on the button (it would cover the list's header, or the
 // Types button), and shows again once the pointer has left and come back.
 // The webview's tooltips are pop-up windows of the X server.
@@ -37,6 +37,7 @@ describe('a pressed control\'s tooltip', () => {
 
   before(async () => {
     screen = await startScreen();
+    await screen.session.execute(`document.querySelector('.qb-category[title="Business types"]').dataset.testTarget = 'business'`);
   });
 
   after(async () => {
@@ -44,7 +45,9 @@ describe('a pressed control\'s tooltip', () => {
   });
 
   const cases = [
-    { what: 'Add to palette', css: '.palette-add', opened: `!!document.querySelector('.popover-box')` },
+    // Marked by the test, since its title is held back after the click; the
+    // pointer rests on its label, where the engine shows the button's tooltip.
+    { what: 'Business types', css: '[data-test-target="business"] .qb-label', opened: `!!document.querySelector('.popover-box')` },
     { what: 'Properties', css: '.activity-btn[aria-label^="Properties"]', opened: `!!document.querySelector('.properties-panel')` },
   ];
   for (const { what, css, opened } of cases) {
