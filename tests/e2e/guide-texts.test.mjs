@@ -54,7 +54,7 @@ describe('the guide draws its texts within their boxes', () => {
         `return document.getAnimations().every((a) => a.playState === 'finished')`,
         15000,
       );
-      screen.shot(`guide-step-${step}`);
+      await screen.shot(`guide-step-${step}`);
       const texts = await session.execute(MEASURE);
       assert.ok(texts.length > 0, `step ${step} has texts`);
       if (step === 1) {

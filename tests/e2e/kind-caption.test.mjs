@@ -63,7 +63,7 @@ describe('a wide icon of a kind of the user', { skip: local ? false : `the build
   it('keeps its name as far from the icon as the built-in kinds do', async () => {
     const mine = await screen.session.execute(GAP('Mine'));
     const builtIn = [await screen.session.execute(GAP('Context')), await screen.session.execute(GAP('Plain'))];
-    screen.shot('kind-caption-wide-icon');
+    await screen.shot('kind-caption-wide-icon');
     assert.equal(mine.icon, 'WM');
     const least = Math.min(...builtIn.map((each) => each.gap));
     assert.ok(least > 0, JSON.stringify(builtIn));

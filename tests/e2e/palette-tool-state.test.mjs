@@ -1,6 +1,7 @@
 // The palette bar shows the canvas tool that is on, in the real program with
 // real pointer and keys: a tool's button reads pressed (its look and
-// aria-pressed) while the tool is on, and no longer once Escape, a finished
+// aria-pressed) while the tool is on, through the drags of the tools that
+// stay on, and no longer once Escape (also before any drag), a finished
 // lasso or connect drag, or another tool has ended it.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -53,13 +54,20 @@ describe('the palette bar shows the tool that is on', () => {
     const on = await tools();
     assert.notEqual(on[0].background, off[0].background, 'the pressed look differs from the plain one');
     assert.equal(on[1].background, off[1].background, 'the other tools keep their look');
-    screen.shot('palette-hand-on');
+    await screen.shot('palette-hand-on');
     const from = await emptyCanvas();
     drag(from, { x: from.x + 60, y: from.y + 40 });
     await waitForPressed('Hand tool');
     screen.keys('Escape');
     await waitForPressed(null);
-    screen.shot('palette-hand-off');
+    await screen.shot('palette-hand-off');
+  });
+
+  it('space: put away by Escape before any drag', async () => {
+    await screen.click(TOOL('Space tool'));
+    await waitForPressed('Space tool');
+    screen.keys('Escape');
+    await waitForPressed(null);
   });
 
   it('space, then lasso: the second tool takes over; a finished lasso ends it', async () => {

@@ -36,13 +36,13 @@ describe('a slider with no value', () => {
     const before = await session.execute(`const s = document.querySelector('${SLIDER}');
       return { unset: s.classList.contains('unset'), shown: s.closest('.kiv-field').querySelector('.range-value')?.textContent };`);
     assert.deepEqual(before, { unset: true, shown: '' });
-    screen.shot('slider-unset');
+    await screen.shot('slider-unset');
     await screen.click(SLIDER);
     await session.waitForScript('the value set', `return !document.querySelector('${SLIDER}').classList.contains('unset')`, 5000);
     const value = await session.execute(`return Number(document.querySelector('${SLIDER}').value)`);
     // Temperature runs from 0 to 1 in steps of 0.1: the middle is 0.5.
     assert.equal(value, 0.5);
-    screen.shot('slider-set');
+    await screen.shot('slider-set');
     screen.keys('ctrl+s');
     const file = join(screen.desktop.home, 'screen.kiv');
     await waitFor('the saved value', () => /kiv:temperature="0.5"/.test(readFileSync(file, 'utf8')), 10000);

@@ -56,7 +56,7 @@ describe('quick-bar lists from the keyboard', () => {
       await waitForState(`${key} to ${focus}`, { focus, lists: ['Business'] });
       assert.equal((await state()).visible, true, `the focus on ${focus} shows`);
     }
-    screen.shot('quick-bar-list-keys');
+    await screen.shot('quick-bar-list-keys');
     screen.keys('Escape');
     await waitForState('closed onto its button', { focus: '▦ Business', lists: [] });
   });

@@ -79,8 +79,11 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, b
       pointerSteps(desktop, `move:${screen.at({ x: c.x - 12, y: c.y - 12 })}`, 'wait:80', `drag:${screen.at(c)}`, 'wait:120', 'click');
     },
     keys: (...chords) => pressKeysAt(desktop, 640, 400, ...chords),
-    shot(name) {
-      if (SHOTS) spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
+    // After the page has painted what it shows now.
+    async shot(name) {
+      if (!SHOTS) return;
+      await session.executeAsync('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+      spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
     },
     // The X server's pop-up windows now on the screen (tooltips are such
     // windows), each as {x, y, width, height}.

@@ -54,14 +54,14 @@ describe('a pressed control\'s tooltip', () => {
     it(`${what}: hidden by the click until the pointer leaves and comes back`, async () => {
       await hover(css);
       const shownAfter = await tooltipShows(what);
-      screen.shot(`tooltip-${what}-hover`);
+      await screen.shot(`tooltip-${what}-hover`);
       pointerSteps(screen.desktop, 'click');
       await screen.session.waitForScript(`what ${what} opens`, `return ${opened}`, 5000);
       // The pointer moves a little on the button, as a hand's does.
       const c = await screen.centreOf(css);
       pointerSteps(screen.desktop, `drag:${screen.at({ x: c.x + 3, y: c.y + 2 })}`, 'wait:50', `drag:${screen.at({ x: c.x + 1, y: c.y + 1 })}`);
       await staysHidden(what, shownAfter);
-      screen.shot(`tooltip-${what}-after-click`);
+      await screen.shot(`tooltip-${what}-after-click`);
       away();
       await waitFor('the tooltip gone', async () => (await screen.popups()).length === 0, 10000);
       await hover(css, 2);

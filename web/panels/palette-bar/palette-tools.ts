@@ -61,9 +61,10 @@ export function toolOfDrag(prefix: string | undefined): string | null {
 /**
  * Tells `onChange` the id of the palette tool that is on, or null, each time
  * that changes: a tool started, ended by Escape, by a finished drag or by
- * another tool. The tool manager's word is checked against the drag under
- * way once each event has run: the hand and space tools start themselves
- * again after each drag, before the tool manager lets them go. Answers the
+ * another tool. What is on is the drag under way once each event has run:
+ * the hand and space tools start themselves again after each drag, before
+ * the tool manager lets them go, and the tool manager still counts a tool on
+ * that was put away before its first drag. Answers the
  * remover, or null while the editor has no modeler to listen to yet.
  */
 export function followActiveTool(editor: ServiceSource | null | undefined, onChange: (toolId: string | null) => void): (() => void) | null {
@@ -83,7 +84,12 @@ export function followActiveTool(editor: ServiceSource | null | undefined, onCha
     }
     queueMicrotask(() => tell(toolOfDrag(dragging.context()?.prefix)));
   };
-  const names = ['tool-manager.update', ...Object.values(TOOL_DRAGS).flatMap((drags) => drags.flatMap((d) => [`${d}.ended`, `${d}.canceled`]))];
+  // A tool put away before its first drag (Escape right after choosing it)
+  // is only cleaned up: neither the tool manager nor an end event hears it.
+  const names = [
+    'tool-manager.update',
+    ...Object.values(TOOL_DRAGS).flatMap((drags) => drags.flatMap((d) => [`${d}.ended`, `${d}.canceled`, `${d}.cleanup`])),
+  ];
   for (const name of names) events.on(name, listener);
   return () => {
     for (const name of names) events.off(name, listener);
