@@ -9,8 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { pointerSteps } from './harness.mjs';
 import { shapeCss, startScreen, tasksDiagram } from './screen-support.mjs';
 
-// By accessible name: a pressed button's title is held back while the pointer stays on it.
-const TOOL = (title) => `.palette-btn[aria-label="${title}"]`;
+const TOOL = (title) => `.palette-btn[title="${title}"]`;
 
 describe('the palette bar shows the tool that is on', () => {
   let screen;
@@ -18,11 +17,11 @@ describe('the palette bar shows the tool that is on', () => {
   // Each tool button's pressed state and its background colour.
   const tools = () =>
     screen.session.execute(`return [...document.querySelectorAll('.palette-btn:not(.palette-kind)')].map((b) =>
-      ({ title: b.getAttribute('aria-label'), pressed: b.getAttribute('aria-pressed'), background: getComputedStyle(b).backgroundColor }))`);
+      ({ title: b.title, pressed: b.getAttribute('aria-pressed'), background: getComputedStyle(b).backgroundColor }))`);
   const waitForPressed = (title) =>
     screen.session.waitForScript(
       `${title ?? 'no tool'} pressed`,
-      `const on = [...document.querySelectorAll('.palette-btn[aria-pressed="true"]')].map((b) => b.getAttribute('aria-label'));
+      `const on = [...document.querySelectorAll('.palette-btn[aria-pressed="true"]')].map((b) => b.title);
        return JSON.stringify(on) === ${JSON.stringify(JSON.stringify(title ? [title] : []))}`,
       5000,
     );

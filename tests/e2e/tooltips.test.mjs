@@ -37,7 +37,6 @@ describe('a pressed control\'s tooltip', () => {
 
   before(async () => {
     screen = await startScreen();
-    await screen.session.execute(`document.querySelector('.qb-category[title="Business types"]').dataset.testTarget = 'business'`);
   });
 
   after(async () => {
@@ -45,9 +44,9 @@ describe('a pressed control\'s tooltip', () => {
   });
 
   const cases = [
-    // Marked by the test, since its title is held back after the click; the
-    // pointer rests on its label, where the engine shows the button's tooltip.
-    { what: 'Business types', css: '[data-test-target="business"] .qb-label', opened: `!!document.querySelector('.popover-box')` },
+    // The pointer rests on its label: between the label and the symbol the
+    // engine shows no tooltip for these buttons at all.
+    { what: 'Business types', css: '.qb-category[title="Business types"] .qb-label', opened: `!!document.querySelector('.popover-box')` },
     { what: 'Properties', css: '.activity-btn[aria-label^="Properties"]', opened: `!!document.querySelector('.properties-panel')` },
   ];
   for (const { what, css, opened } of cases) {
