@@ -86,7 +86,8 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, b
       spawnSync('import', ['-display', desktop.display, '-window', 'root', join(SHOTS, `${name}.png`)]);
     },
     // The X server's pop-up windows now on the screen (tooltips are such
-    // windows), each as {x, y, width, height}.
+    // windows; a window manager may keep some of its own), each as
+    // {id, x, y, width, height}.
     async popups() {
       const tree = await run('xwininfo', ['-root', '-children'], { env: desktop.env() });
       const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1]);
@@ -95,7 +96,7 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, b
         const info = await run('xwininfo', ['-id', id], { env: desktop.env() }).catch(() => '');
         if (!/Map State: IsViewable/.test(info) || !/Override Redirect State: yes/.test(info)) continue;
         const number = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
-        shown.push({ x: number('Absolute upper-left X'), y: number('Absolute upper-left Y'), width: number('Width'), height: number('Height') });
+        shown.push({ id, x: number('Absolute upper-left X'), y: number('Absolute upper-left Y'), width: number('Width'), height: number('Height') });
       }
       return shown;
     },

@@ -19,17 +19,20 @@ describe('a pressed control\'s tooltip', () => {
     const c = await screen.centreOf(css);
     pointerSteps(screen.desktop, `move:${screen.at({ x: c.x + dx - 15, y: c.y - 15 })}`, 'wait:60', `drag:${screen.at({ x: c.x + dx, y: c.y })}`, 'wait:60');
   };
+  // Pop-up windows other than those there before the first hover.
+  let already = new Set();
+  const tooltips = async () => (await screen.popups()).filter((popup) => !already.has(popup.id));
   // Waits for a tooltip to show; answers how long it took.
   const tooltipShows = async (what) => {
     const started = Date.now();
-    await waitFor(`${what}'s tooltip`, async () => (await screen.popups()).length > 0, 15000);
+    await waitFor(`${what}'s tooltip`, async () => (await tooltips()).length > 0, 15000);
     return Date.now() - started;
   };
   // A tooltip that stays away: watched for several times as long as one took to show.
   const staysHidden = async (what, shownAfter) => {
     const until = Date.now() + Math.max(2500, 3 * shownAfter);
     while (Date.now() < until) {
-      assert.deepEqual(await screen.popups(), [], `${what}'s tooltip after the click`);
+      assert.deepEqual(await tooltips(), [], `${what}'s tooltip after the click`);
       await sleep(100);
     }
   };
@@ -37,6 +40,7 @@ describe('a pressed control\'s tooltip', () => {
 
   before(async () => {
     screen = await startScreen();
+    already = new Set((await screen.popups()).map((popup) => popup.id));
   });
 
   after(async () => {
@@ -62,7 +66,7 @@ describe('a pressed control\'s tooltip', () => {
       await staysHidden(what, shownAfter);
       await screen.shot(`tooltip-${what}-after-click`);
       away();
-      await waitFor('the tooltip gone', async () => (await screen.popups()).length === 0, 10000);
+      await waitFor('the tooltip gone', async () => (await tooltips()).length === 0, 10000);
       await hover(css, 2);
       await tooltipShows(`${what} again`);
       // Leave things as they were for the next case.
