@@ -10,12 +10,38 @@ export interface PaletteTool {
   method: string;
   /** The name the toolkit's tool manager knows the tool by. */
   toolName: string;
+  /** The drags the tool runs under, as the toolkit names them: choosing the place, then the drag itself. */
+  drags: readonly string[];
 }
 
 export const paletteTools: readonly PaletteTool[] = [
-  { id: 'hand-tool', title: 'Hand tool', iconClass: 'bpmn-icon-hand-tool', service: 'handTool', method: 'activateHand', toolName: 'hand' },
-  { id: 'lasso-tool', title: 'Lasso tool', iconClass: 'bpmn-icon-lasso-tool', service: 'lassoTool', method: 'activateSelection', toolName: 'lasso' },
-  { id: 'space-tool', title: 'Space tool', iconClass: 'bpmn-icon-space-tool', service: 'spaceTool', method: 'activateSelection', toolName: 'space' },
+  {
+    id: 'hand-tool',
+    title: 'Hand tool',
+    iconClass: 'bpmn-icon-hand-tool',
+    service: 'handTool',
+    method: 'activateHand',
+    toolName: 'hand',
+    drags: ['hand', 'hand.move'],
+  },
+  {
+    id: 'lasso-tool',
+    title: 'Lasso tool',
+    iconClass: 'bpmn-icon-lasso-tool',
+    service: 'lassoTool',
+    method: 'activateSelection',
+    toolName: 'lasso',
+    drags: ['lasso.selection', 'lasso'],
+  },
+  {
+    id: 'space-tool',
+    title: 'Space tool',
+    iconClass: 'bpmn-icon-space-tool',
+    service: 'spaceTool',
+    method: 'activateSelection',
+    toolName: 'space',
+    drags: ['spaceTool.selection', 'spaceTool'],
+  },
   {
     id: 'connect-tool',
     title: 'Global connect tool',
@@ -23,6 +49,7 @@ export const paletteTools: readonly PaletteTool[] = [
     service: 'globalConnect',
     method: 'start',
     toolName: 'global-connect',
+    drags: ['global-connect', 'global-connect.drag'],
   },
 ];
 
@@ -44,18 +71,9 @@ interface DragState {
   context(): { prefix?: string } | null | undefined;
 }
 
-// The drags each tool runs under, as the toolkit names them: choosing the
-// place, then the drag itself.
-const TOOL_DRAGS: Record<string, readonly string[]> = {
-  'hand-tool': ['hand', 'hand.move'],
-  'lasso-tool': ['lasso.selection', 'lasso'],
-  'space-tool': ['spaceTool.selection', 'spaceTool'],
-  'connect-tool': ['global-connect', 'global-connect.drag'],
-};
-
 /** The palette tool whose drag this is, or null. */
 export function toolOfDrag(prefix: string | undefined): string | null {
-  return Object.keys(TOOL_DRAGS).find((id) => prefix !== undefined && TOOL_DRAGS[id].includes(prefix)) ?? null;
+  return paletteTools.find((tool) => prefix !== undefined && tool.drags.includes(prefix))?.id ?? null;
 }
 
 /**
@@ -88,7 +106,7 @@ export function followActiveTool(editor: ServiceSource | null | undefined, onCha
   // is only cleaned up: neither the tool manager nor an end event hears it.
   const names = [
     'tool-manager.update',
-    ...Object.values(TOOL_DRAGS).flatMap((drags) => drags.flatMap((d) => [`${d}.ended`, `${d}.canceled`, `${d}.cleanup`])),
+    ...paletteTools.flatMap((tool) => tool.drags.flatMap((d) => [`${d}.ended`, `${d}.canceled`, `${d}.cleanup`])),
   ];
   for (const name of names) events.on(name, listener);
   return () => {
