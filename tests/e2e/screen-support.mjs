@@ -31,28 +31,33 @@ ${tasks.map((t) => `      <bpmndi:BPMNShape id="${t.id}_di" bpmnElement="${t.id}
 export const shapeCss = (id) => `.djs-shape[data-element-id="${id}"]`;
 
 /**
- * Starts the program; with `diagram` (XML) opens it with Ctrl+O and waits
- * for the shape `waitFor` (a css selector). `guide: true` leaves the
- * getting-started guide open. `before(session)` works in the page first; a
- * `diagram` given as a function is made from what it answered.
+ * Starts the program, on `desktop` when given (which the screen then owns);
+ * with `diagram` (XML) opens it with Ctrl+O and waits for the shape
+ * `waitFor` (a css selector). `guide: true` leaves the getting-started
+ * guide open. A start that fails leaves nothing running.
  */
-export async function startScreen({ diagram, waitFor, guide = false, env = {}, browser, args = [], before } = {}) {
-  const desktop = await Desktop.start();
+export async function startScreen({ diagram, waitFor, guide = false, env = {}, desktop } = {}) {
+  desktop = desktop ?? (await Desktop.start());
   const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
-  const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder, ...env }, browser, args });
-  const { session } = app;
-  await waitForStartUp(session, { closeGuide: !guide });
-  // Work in the page before the diagram opens; may answer the diagram's XML.
-  const made = before ? await before(session) : undefined;
-  diagram = typeof diagram === 'function' ? diagram(made) : diagram;
-  if (diagram) {
-    const file = join(desktop.home, 'screen.kiv');
-    writeFileSync(file, diagram);
-    dialogs.answer(file);
-    pressKeysAt(desktop, 640, 400, 'ctrl+o');
-    await session.waitForScript('the diagram', `return !!document.querySelector(${JSON.stringify(waitFor)})`, 30000);
+  let app;
+  let origin = null;
+  try {
+    app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder, ...env } });
+    await waitForStartUp(app.session, { closeGuide: !guide });
+    if (diagram) {
+      const file = join(desktop.home, 'screen.kiv');
+      writeFileSync(file, diagram);
+      dialogs.answer(file);
+      pressKeysAt(desktop, 640, 400, 'ctrl+o');
+      await app.session.waitForScript('the diagram', `return !!document.querySelector(${JSON.stringify(waitFor)})`, 30000);
+    }
+    if (!guide) origin = await viewportOrigin(desktop, app.session);
+  } catch (error) {
+    await app?.close();
+    await desktop.stop();
+    throw error;
   }
-  const origin = guide ? null : await viewportOrigin(desktop, session);
+  const { session } = app;
 
   const screen = {
     desktop,
