@@ -18,26 +18,14 @@ import {
   waitFor,
   waitForStartUp,
 } from './harness.mjs';
+import { tasksDiagram } from './screen-support.mjs';
 
 const SHOTS = process.env.KIV_TEST_SHOTS;
 
 // Three tasks: A and B side by side, C below A.
 const TASK = (id, x, y) => ({ id, x, y });
 const TASKS = [TASK('Task_A', 300, 150), TASK('Task_B', 520, 150), TASK('Task_C', 300, 380)];
-const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
-  xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
-  id="Definitions_p" targetNamespace="http://bpmn.io/schema/bpmn">
-  <bpmn:process id="Process_p" isExecutable="false">
-${TASKS.map((t) => `    <bpmn:task id="${t.id}" name="${t.id.slice(-1)}" />`).join('\n')}
-  </bpmn:process>
-  <bpmndi:BPMNDiagram id="Diagram_p">
-    <bpmndi:BPMNPlane id="Plane_p" bpmnElement="Process_p">
-${TASKS.map((t) => `      <bpmndi:BPMNShape id="${t.id}_di" bpmnElement="${t.id}"><dc:Bounds x="${t.x}" y="${t.y}" width="100" height="80" /></bpmndi:BPMNShape>`).join('\n')}
-    </bpmndi:BPMNPlane>
-  </bpmndi:BPMNDiagram>
-</bpmn:definitions>
-`;
+const DIAGRAM = tasksDiagram(TASKS.map((t) => ({ ...t, name: t.id.slice(-1) })));
 
 function shot(desktop, name) {
   if (!SHOTS) return;

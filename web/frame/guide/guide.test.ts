@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../test-support/memory-storage';
 import { guideSeen, markGuideSeen } from './guide-flag';
+import { fitText } from './illustrations/fit-text';
 import { guideMoveForKey, initialGuideState, moveGuide, nextLabel, stepLabel, type GuideMove } from './guide-steps';
 
 const walk = (...moves: GuideMove[]) => {
@@ -73,5 +74,38 @@ describe('guide flag', () => {
     const storage = new MemoryStorage();
     markGuideSeen(() => storage);
     expect(storage.items.get('kiv-guide-seen')).toBe('1');
+  });
+});
+
+describe('guide texts fitted to their room', () => {
+  // A text whose font draws it `natural` units wide, with its attributes.
+  function textOf(natural: number) {
+    const attributes = new Map<string, string>();
+    return {
+      attributes,
+      getComputedTextLength: () => (attributes.has('textLength') ? Number(attributes.get('textLength')) : natural),
+      setAttribute: (name: string, value: string) => void attributes.set(name, value),
+      removeAttribute: (name: string) => void attributes.delete(name),
+    };
+  }
+
+  it.each([
+    ['a text wider than its room is drawn at the room', 353, 306, { textLength: '306', lengthAdjust: 'spacingAndGlyphs' }],
+    ['a text that fits keeps its own width', 280, 306, {}],
+    ['a text exactly as wide as its room keeps it', 306, 306, {}],
+    ['an engine that cannot measure leaves the text alone', Number.NaN, 306, {}],
+  ])('%s', (_, natural, room, attributes) => {
+    const text = textOf(natural);
+    fitText(text, room);
+    expect(Object.fromEntries(text.attributes)).toEqual(attributes);
+  });
+
+  it('measures again, unfitted, when the room changes', () => {
+    const text = textOf(353);
+    const action = fitText(text, 306);
+    action.update(400);
+    expect(Object.fromEntries(text.attributes)).toEqual({});
+    action.update(300);
+    expect(text.attributes.get('textLength')).toBe('300');
   });
 });

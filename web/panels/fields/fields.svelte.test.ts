@@ -133,6 +133,39 @@ describe('number controls', () => {
   });
 });
 
+describe('slider without a value', () => {
+  // Drawn 216 px wide from x = 100: the thumb's centre runs from 108 to 308.
+  function pressAt(slider: HTMLInputElement, clientX: number) {
+    slider.getBoundingClientRect = () => ({ left: 100, width: 216, top: 0, height: 16, right: 316, bottom: 16, x: 100, y: 0, toJSON() {} });
+    // The test engine has no PointerEvent; a mouse event of that name carries the same fields.
+    slider.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true, button: 0, clientX }));
+    flushSync();
+  }
+
+  it('takes the value under a press anywhere, its middle included', () => {
+    for (const [clientX, expected] of [[208, 50], [158, 25], [300, 96]] as const) {
+      const oninput = vi.fn();
+      const state = bound(RangeField, { label: 'Weight', value: undefined, oninput });
+      const slider = query<HTMLInputElement>('input[type="range"]');
+      pressAt(slider, clientX);
+      expect([state.value, slider.value, query('.range-value').textContent, slider.classList.contains('unset'), oninput.mock.calls.length]).toEqual([
+        expected, String(expected), String(expected), false, 1,
+      ]);
+      document.body.replaceChildren();
+    }
+  });
+
+  it('leaves a set or read-only slider to the engine', () => {
+    const oninput = vi.fn();
+    const set = bound(RangeField, { label: 'Set', value: 10, oninput });
+    pressAt(query<HTMLInputElement>('input[type="range"]'), 208);
+    document.body.replaceChildren();
+    const locked = bound(RangeField, { label: 'Locked', value: '', readonly: true, oninput });
+    pressAt(query<HTMLInputElement>('input[type="range"]'), 208);
+    expect([set.value, locked.value, oninput.mock.calls.length]).toEqual([10, '', 0]);
+  });
+});
+
 describe('key-value editor', () => {
   function editorFor(readonly = false) {
     const modeler = new FakeModeler();

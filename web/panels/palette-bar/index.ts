@@ -2,8 +2,9 @@
 export { default as PaletteBar } from './PaletteBar.svelte';
 export { default as PopoverBox } from './PopoverBox.svelte';
 export { default as PopoverItem } from './PopoverItem.svelte';
-export { paletteTools, activateTool, type PaletteTool, type ServiceSource } from './palette-tools';
+export { paletteTools, activateTool, followActiveTool, type PaletteTool, type ServiceSource } from './palette-tools';
 export { paletteIconClass } from './palette-icons';
 export { currentPaletteIds, paletteCandidates, movedUp, movedDown, createPaletteEditing, type PaletteEditing } from './palette-list';
 export { createServices, newKindShape, startPaletteCreate, PLAIN_TASK, type CreateServices, type ShapeOptions } from './kind-shape';
 export { onOutsidePress, besideRight, belowCentre, type InsideNodes, type PopoverPlace } from './outside-press';
+export { keyboardList, movedFocus, type KeyboardListParts } from './list-keys';

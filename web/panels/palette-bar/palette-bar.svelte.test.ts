@@ -1,5 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
+import EventBus from 'diagram-js/lib/core/EventBus';
+import ToolManager from 'diagram-js/lib/features/tool-manager/ToolManager';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
 import { mounted } from '../../frame/test-support/mounted';
@@ -108,5 +110,43 @@ describe('PaletteBar', () => {
     expect(start.mock.calls.length).toBe(1);
     expect(start.mock.calls[0][0] === event).toBe(true);
     expect(start.mock.calls[0][1]).toEqual({ attrs: { type: 'bpmn:StartEvent' } });
+  });
+
+  it('shows the tool that is on as pressed, following the toolkit\'s tool manager', () => {
+    const eventBus = new EventBus();
+    const tools = new ToolManager(eventBus);
+    // The tools register with the tool manager as the toolkit's own do (its
+    // typings name the tool event only).
+    const register = (name: string, tool: string, dragging: string) => tools.registerTool(name, { tool, dragging } as { tool: string });
+    register('hand', 'hand', 'hand.move');
+    register('lasso', 'lasso.selection', 'lasso');
+    register('space', 'spaceTool.selection', 'spaceTool');
+    register('global-connect', 'global-connect', 'global-connect.drag');
+    mounted(PaletteBar, { editor: { getService: (name: string) => (name === 'eventBus' ? eventBus : undefined) } as any });
+    flushSync();
+    const pressed = () => all('.palette-btn[aria-pressed="true"]').map((button) => button.title);
+    const notPressed = () => all('.palette-btn[aria-pressed="false"]').length;
+    expect([pressed(), notPressed()]).toEqual([[], 4]);
+
+    const steps: [event: string, shown: string[]][] = [
+      ['hand.init', ['Hand tool']],
+      ['hand.canceled', []],
+      ['spaceTool.selection.init', ['Space tool']],
+      // Another tool takes over: the first one's drag is cancelled, then the next starts.
+      ['spaceTool.selection.canceled', []],
+      ['lasso.selection.init', ['Lasso tool']],
+      ['lasso.selection.ended', []],
+      ['global-connect.init', ['Global connect tool']],
+      ['global-connect.drag.ended', []],
+    ];
+    for (const [event, shown] of steps) {
+      eventBus.fire(event, { context: {} });
+      flushSync();
+      expect([event, pressed()]).toEqual([event, shown]);
+    }
+    expect(all('.palette-btn.pressed').length).toBe(0);
+    eventBus.fire('hand.init', { context: {} });
+    flushSync();
+    expect(all('.palette-btn.pressed').map((button) => button.title)).toEqual(['Hand tool']);
   });
 });

@@ -1,7 +1,8 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
 import { defaultPaletteIds } from '../../kinds';
-import { activateTool, paletteTools } from './palette-tools';
+import { movedFocus } from './list-keys';
+import { activateTool, followActiveTool, paletteTools, toolOfDrag } from './palette-tools';
 import { paletteIconClass } from './palette-icons';
 import { createPaletteEditing, currentPaletteIds, paletteCandidates } from './palette-list';
 import { startPaletteCreate } from './kind-shape';
@@ -132,5 +133,75 @@ describe('palette tools and creation', () => {
     startPaletteCreate(fakeEditor({ create }), kindNamed('Start'), press);
     startPaletteCreate(undefined, kindNamed('Start'), press);
     expect(create.start).toHaveBeenCalledTimes(3);
+  });
+});
+
+describe('focus moves in an open list', () => {
+  it.each([
+    ['Down from nothing to the first', 'ArrowDown', -1, 4, 0],
+    ['Down to the next', 'ArrowDown', 1, 4, 2],
+    ['Down from the last round to the first', 'ArrowDown', 3, 4, 0],
+    ['Up from nothing to the last', 'ArrowUp', -1, 4, 3],
+    ['Up from the first round to the last', 'ArrowUp', 0, 4, 3],
+    ['Home', 'Home', 2, 4, 0],
+    ['End', 'End', 0, 4, 3],
+    ['another key is not the list\'s', 'Tab', 1, 4, null],
+    ['an empty list takes no key', 'ArrowDown', -1, 0, null],
+  ])('%s', (_, key, current, count, next) => {
+    expect(movedFocus(key, current, count)).toBe(next);
+  });
+});
+
+describe('the tool that is on', () => {
+  // The toolkit's event bus and tool manager with a stand-in for its
+  // dragging service, whose drag under way the test sets.
+  async function setUp() {
+    const { default: EventBus } = await import('diagram-js/lib/core/EventBus');
+    const { default: ToolManager } = await import('diagram-js/lib/features/tool-manager/ToolManager');
+    const eventBus = new EventBus();
+    const tools = new ToolManager(eventBus);
+    tools.registerTool('hand', { tool: 'hand', dragging: 'hand.move' } as { tool: string });
+    tools.registerTool('lasso', { tool: 'lasso.selection', dragging: 'lasso' } as { tool: string });
+    let drag: { prefix: string } | null = null;
+    const services: Record<string, unknown> = { eventBus, dragging: { context: () => drag } };
+    const seen: (string | null)[] = [];
+    const stop = followActiveTool({ getService: (name: string) => services[name] as any }, (id) => seen.push(id));
+    // Sets the drag, fires the event and lets the check after it run.
+    const step = async (prefix: string | null, event: string) => {
+      drag = prefix === null ? null : { prefix };
+      eventBus.fire(event, { context: {} });
+      await Promise.resolve();
+    };
+    return { step, seen, stop };
+  }
+
+  it('follows the drag under way, whatever the tool manager says', async () => {
+    const { step, seen } = await setUp();
+    await step('hand', 'hand.init');
+    // The hand drags the view and starts itself again; the tool manager lets it go last.
+    await step('hand.move', 'hand.ended');
+    await step('hand', 'hand.move.ended');
+    expect(seen).toEqual(['hand-tool']);
+    // Put away by Escape before any drag: only cleaned up.
+    await step(null, 'hand.cleanup');
+    await step('lasso.selection', 'lasso.selection.init');
+    await step(null, 'lasso.ended');
+    expect(seen).toEqual(['hand-tool', null, 'lasso-tool', null]);
+  });
+
+  it('stops listening when removed, and waits for a modeler', async () => {
+    const { step, seen, stop } = await setUp();
+    stop!();
+    await step('hand', 'hand.init');
+    expect(seen).toEqual([]);
+    expect(followActiveTool({ getService: () => undefined }, () => {})).toBeNull();
+  });
+
+  it.each([
+    ['hand', 'hand-tool'], ['hand.move', 'hand-tool'], ['lasso.selection', 'lasso-tool'], ['lasso', 'lasso-tool'],
+    ['spaceTool.selection', 'space-tool'], ['spaceTool', 'space-tool'], ['global-connect', 'connect-tool'],
+    ['global-connect.drag', 'connect-tool'], ['create', null], [undefined, null],
+  ])('the drag %s belongs to %s', (prefix, id) => {
+    expect(toolOfDrag(prefix)).toBe(id);
   });
 });

@@ -137,4 +137,66 @@ describe('QuickBar', () => {
     expect(copied).toEqual([]);
     expect(find('[data-testid="copy-to-llm"]')?.textContent?.trim()).toBe('Copy to LLM');
   });
+
+  it('takes the keys of an open list: arrows, Home and End move the focus, Escape closes it back onto its button', () => {
+    mountBar();
+    const business = find('.qb-category[title="Business types"]')!;
+    const key = (target: Element, name: string) => {
+      const event = new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true });
+      target.dispatchEvent(event);
+      flushSync();
+      return event.defaultPrevented;
+    };
+    const focused = () => document.activeElement?.textContent?.trim();
+    business.focus();
+    business.click();
+    flushSync();
+    const names = all('.popover-item').map((item) => item.textContent?.trim());
+    expect(names.length).toBeGreaterThan(2);
+
+    const steps: [key: string, focus: string | undefined][] = [
+      ['ArrowDown', names[0]],
+      ['ArrowDown', names[1]],
+      ['End', names.at(-1)],
+      ['ArrowDown', names[0]],
+      ['ArrowUp', names.at(-1)],
+      ['Home', names[0]],
+    ];
+    for (const [name, focus] of steps) {
+      expect([name, key(document.activeElement!, name), focused()]).toEqual([name, true, focus]);
+    }
+    expect(key(document.activeElement!, 'Escape')).toBe(true);
+    expect([popovers(), document.activeElement === business]).toEqual([[], true]);
+    // Closed, the keys are the page's again.
+    expect(key(business, 'ArrowDown')).toBe(false);
+
+    // Up from the button goes to the last item; the builder's list works the same.
+    business.click();
+    flushSync();
+    key(business, 'ArrowUp');
+    expect(focused()).toBe(names.at(-1));
+    const builder = find('.qb-action[title^="Build prompts"]')!;
+    builder.focus();
+    builder.click();
+    flushSync();
+    key(builder, 'ArrowDown');
+    expect([popovers(), focused()]).toEqual([['KIV Builder'], 'Diagram a document ▾']);
+  });
+
+  it('closes an open list when the focus moves on, and not when it goes to nothing', () => {
+    mountBar();
+    const business = find('.qb-category[title="Business types"]')!;
+    business.focus();
+    business.click();
+    flushSync();
+    business.dispatchEvent(new FocusEvent('focusout', { bubbles: true, relatedTarget: null }));
+    flushSync();
+    expect(popovers()).toEqual(['Business']);
+    find('.popover-item')!.focus();
+    flushSync();
+    expect(popovers()).toEqual(['Business']);
+    find('.qb-category[title="Software types"]')!.focus();
+    flushSync();
+    expect(popovers()).toEqual([]);
+  });
 });

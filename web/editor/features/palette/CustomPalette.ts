@@ -15,7 +15,8 @@ export default class CustomPalette {
     palette.registerProvider(this);
     // The toolkit marks the active tool among its palette's tool entries and
     // throws when there are none; that error cancels the tool just started
-    // from the palette bar. With no entries there is nothing to mark.
+    // from the palette bar. With no entries there is nothing to mark here;
+    // the palette bar shows the active tool from the same tool-manager event.
     palette.updateToolHighlight = () => {};
   }
 

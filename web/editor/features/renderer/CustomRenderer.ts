@@ -15,10 +15,14 @@ export const CAPTION_CLASS = 'kiv-caption';
 const CAPTION_Y = '17';
 const ICON_X = 7;
 const NAME_X = 21;
+// Least room between the icon's end and the name: an icon wider than the
+// built-in ones (a user's two letters or emoji) pushes the name right.
+export const ICON_NAME_GAP = 4;
 // Room kept free between the name and the task's right border.
 const NAME_END_GAP = 5;
 // The name's font, as the caption's style rule gives it.
 export const NAME_FONT = '10px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
+export const ICON_FONT = '12px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 
 interface ShapeRenderer {
   drawShape(parentGfx: SVGElement, element: unknown, attrs?: unknown): SVGElement;
@@ -45,12 +49,33 @@ export default class CustomRenderer extends BaseRenderer {
   private readonly bpmnRenderer: ShapeRenderer;
   private readonly kinds: KindSource;
   private readonly names: NameFit;
+  private readonly measureIcon: MeasureText;
+  // Where the name starts, by icon: a diagram shows few icons on many tasks.
+  private readonly nameStarts = new Map<string, number>();
 
-  constructor(eventBus: any, bpmnRenderer: ShapeRenderer, kinds: KindSource, measure: MeasureText = canvasMeasure(NAME_FONT)) {
+  constructor(
+    eventBus: any,
+    bpmnRenderer: ShapeRenderer,
+    kinds: KindSource,
+    measure: MeasureText = canvasMeasure(NAME_FONT),
+    measureIcon: MeasureText = canvasMeasure(ICON_FONT),
+  ) {
     super(eventBus, RENDER_PRIORITY);
     this.bpmnRenderer = bpmnRenderer;
     this.kinds = kinds;
     this.names = new NameFit(measure);
+    this.measureIcon = measureIcon;
+  }
+
+  /** The name's x: its usual place, or further right when the icon would reach it. */
+  nameStart(icon: string): number {
+    let start = this.nameStarts.get(icon);
+    if (start === undefined) {
+      const width = this.measureIcon(icon);
+      start = width === undefined ? NAME_X : Math.max(NAME_X, Math.ceil(ICON_X + width + ICON_NAME_GAP));
+      this.nameStarts.set(icon, start);
+    }
+    return start;
   }
 
   canRender(element: any): boolean {
@@ -73,10 +98,11 @@ export default class CustomRenderer extends BaseRenderer {
       if (node.classList.contains(CAPTION_CLASS) || node.hasAttribute(ICON_MARK) || node.hasAttribute(LABEL_MARK)) node.remove();
     }
     // The full name stays in the model; on the task it ends before the border.
-    const name = this.names.fit(look.name, Number(element.width) - NAME_X - NAME_END_GAP);
+    const nameX = this.nameStart(look.icon);
+    const name = this.names.fit(look.name, Number(element.width) - nameX - NAME_END_GAP);
     parentGfx.append(
       captionText(look.icon, ICON_X, 'kiv-caption-icon', ICON_MARK),
-      captionText(name, NAME_X, 'kiv-caption-name', LABEL_MARK),
+      captionText(name, nameX, 'kiv-caption-name', LABEL_MARK),
     );
     return shape;
   }

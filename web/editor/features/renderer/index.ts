@@ -1,3 +1,3 @@
-export { default, CAPTION_CLASS, ICON_MARK, LABEL_MARK, NAME_FONT } from './CustomRenderer';
+export { default, CAPTION_CLASS, ICON_FONT, ICON_MARK, ICON_NAME_GAP, LABEL_MARK, NAME_FONT } from './CustomRenderer';
 export { canvasMeasure, NameFit, type MeasureText } from './name-fit';
 export { FALLBACK_LOOK, taskLook, type TaskLook } from './task-look';

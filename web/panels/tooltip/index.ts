@@ -1,0 +1,2 @@
+// Tooltips that give way to what their control's press opened.
+export { pressHidesTooltip } from './press-hides-tooltip';
