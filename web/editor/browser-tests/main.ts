@@ -8,6 +8,7 @@ import './suites/interchange';
 import './suites/kind-name-fit';
 import './suites/round-trip';
 import './suites/file-di';
+import './suites/whole-commands';
 
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);
