@@ -9,6 +9,8 @@ import './suites/kind-name-fit';
 import './suites/round-trip';
 import './suites/file-di';
 import './suites/whole-commands';
+import './suites/moves-in-foreign-files';
+import './suites/edit-fuzz';
 
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);

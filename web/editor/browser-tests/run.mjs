@@ -2,7 +2,7 @@
 // Runs the editor's test page in WebKitGTK, the engine the program embeds:
 // builds the page, serves it on loopback, starts its own X server and
 // WebDriver, collects the page's report and stops what it started.
-// Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE]
+// Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE] [--fuzz SEEDS]
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,10 +15,14 @@ const REPORT_TIMEOUT_MS = 10 * 60 * 1000;
 const screenshotIndex = process.argv.indexOf('--screenshot');
 const screenshotPath = screenshotIndex > 0 ? process.argv[screenshotIndex + 1] : undefined;
 const benchmark = process.argv.includes('--benchmark');
+const fuzzIndex = process.argv.indexOf('--fuzz');
+const fuzzSeeds = fuzzIndex > 0 ? Number(process.argv[fuzzIndex + 1]) : 0;
 
 function main() {
   return withEnginePage(join(HERE, 'vite.config.ts'), async ({ session, baseUrl }) => {
-    const query = [benchmark && 'benchmark', screenshotPath && 'show'].filter(Boolean).join('&');
+    const query = [benchmark && 'benchmark', screenshotPath && 'show', fuzzSeeds > 0 && `fuzz=${fuzzSeeds}`]
+      .filter(Boolean)
+      .join('&');
     await session.command('POST', '/url', { url: `${baseUrl}/index.html${query ? `?${query}` : ''}` });
     const report = await waitFor(
       'the page report',

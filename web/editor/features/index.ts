@@ -3,12 +3,17 @@
 // undrawn diagram interchange on save, and the ones that keep every command
 // whole and undoable: a command stack that rolls back a failed command, the
 // model parents the toolkit cannot find, the targets of data input
-// associations, lanes without a pool and the bounds a file was opened with.
+// associations, lanes without a pool, the lanes' node lists, the flows
+// other tools drew against the rules, the bounds a file was opened with and
+// the facts an undo would rebuild rather than put back.
 import type { KindSource } from '../kind-lookup';
 import GuardedCommandStackModule from './command-guard';
 import CustomContextPad from './context-pad';
 import DataInputTargetsModule from './data-input-targets';
+import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
+import KeptFlowsModule from './kept-flows';
+import LaneRefsModule from './lane-refs';
 import CustomPalette from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
@@ -34,6 +39,9 @@ export function editorModules(kinds: KindSource) {
     SemanticParentsModule,
     DataInputTargetsModule,
     UnpooledLanesModule,
+    LaneRefsModule,
+    KeptFlowsModule,
     KeepImportedBoundsModule,
+    ExactUndoModule,
   ];
 }

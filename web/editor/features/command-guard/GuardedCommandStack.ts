@@ -108,5 +108,7 @@ export default class GuardedCommandStack extends CommandStack {
     execution.trigger = null;
     execution.atomic = false;
     self._eventBus.fire('elements.changed', { elements: dirty });
+    // Behaviours that gather over a command and the ones it starts begin afresh.
+    self._eventBus.fire('commandStack.rolledBack', {});
   }
 }

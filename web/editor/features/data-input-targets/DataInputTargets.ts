@@ -62,7 +62,13 @@ export default class DataInputTargets extends (CommandInterceptor as any) {
     }
     if (ownedBy(association.targetRef, target)) return;
     const detached = this.detachedTargets.get(association);
-    association.targetRef = ownedBy(detached, target) ? detached : this.placeholderOf(target);
+    if (!ownedBy(detached, target)) {
+      association.targetRef = this.placeholderOf(target);
+      return;
+    }
+    // A placeholder taken away with the association goes back with it.
+    if (this.removedPlaceholders.get(target)?.[0] === detached) this.placeholderOf(target);
+    association.targetRef = detached;
   }
 
   private placeholderOf(element: ModelElement): ModelElement {

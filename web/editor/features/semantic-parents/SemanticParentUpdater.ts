@@ -1,10 +1,11 @@
 // The toolkit's updater gives every drawn element the model parent of the
-// shape it sits in. Two kinds of element have no such parent, and there it
-// throws half-way, after taking the element out of its old parent:
+// shape it sits in. Some elements have no such parent, and there it throws
+// half-way, after taking the element out of its old parent:
 //
 // - shapes of a process that no pool refers to, which other tools draw
 //   straight into the collaboration: their shapes' parent is the
-//   collaboration, which holds neither flow elements nor lanes;
+//   collaboration, which holds neither flow elements nor lanes; so too any
+//   element whose shape other tools drew where its kind cannot be held;
 // - the data inputs and outputs of a process, which live in its
 //   input/output specification rather than among its flow elements.
 //
@@ -19,6 +20,7 @@ import { ConnectionEnds } from './connection-ends';
 
 interface ModelElement {
   $type: string;
+  $descriptor?: { propertiesByName?: Record<string, unknown> };
   $parent?: ModelElement | null;
   processRef?: ModelElement;
   get(name: string): any;
@@ -44,20 +46,43 @@ const SET_REFS = {
 
 const isDataPort = (element: ModelElement) => is(element, 'bpmn:DataInput') || is(element, 'bpmn:DataOutput');
 
-/** The model element that would hold a lane or flow element put into `parent`. */
-function resolvedContainer(element: ModelElement, parent: ModelElement): ModelElement | undefined {
+// The list of its model parent an element of each kind is kept in.
+const CONTAINMENTS: [string, string][] = [
+  ['bpmn:Lane', 'lanes'],
+  ['bpmn:FlowElement', 'flowElements'],
+  ['bpmn:Artifact', 'artifacts'],
+  ['bpmn:MessageFlow', 'messageFlows'],
+  ['bpmn:Participant', 'participants'],
+  ['bpmn:DataOutputAssociation', 'dataOutputAssociations'],
+  ['bpmn:DataInputAssociation', 'dataInputAssociations'],
+];
+
+const containmentOf = (element: ModelElement) => CONTAINMENTS.find(([type]) => is(element, type))?.[1];
+
+const holds = (container: ModelElement | null | undefined, property: string) =>
+  !!container?.$descriptor?.propertiesByName?.[property];
+
+/** The model element the toolkit would put an element into, given the parent of its shape. */
+function containerFor(element: ModelElement, parent: ModelElement): ModelElement | null | undefined {
   if (is(element, 'bpmn:Lane') && is(parent, 'bpmn:Lane')) return parent;
   let container: ModelElement | null | undefined = is(parent, 'bpmn:Participant') ? parent.processRef : parent;
   if (is(element, 'bpmn:FlowElement')) {
     while (container && is(container, 'bpmn:Lane')) container = container.$parent?.$parent;
+  } else if (is(element, 'bpmn:Artifact')) {
+    while (container && !['bpmn:Process', 'bpmn:SubProcess', 'bpmn:Collaboration'].some((type) => is(container, type))) {
+      container = is(container, 'bpmn:Participant') ? container.processRef : container.$parent;
+    }
   }
-  return container ?? undefined;
+  return container;
 }
 
+/** Whether the toolkit finds, from the shape's parent, a model parent that can hold the element. */
 function canHold(element: ModelElement, parent: ModelElement): boolean {
-  if (!is(element, 'bpmn:Lane') && !is(element, 'bpmn:FlowElement')) return true;
-  const container = resolvedContainer(element, parent);
-  return !!container && (is(container, 'bpmn:Lane') || is(container, 'bpmn:FlowElementsContainer'));
+  const containment = containmentOf(element);
+  if (!containment) return true;
+  const container = containerFor(element, parent);
+  // A lane goes into a lane set of the container, made when it has none.
+  return is(element, 'bpmn:Lane') ? holds(container, 'laneSets') || holds(container, 'childLaneSet') : holds(container, containment);
 }
 
 function take(list: ModelElement[] | undefined, element: ModelElement, places: Place[]): void {
@@ -93,7 +118,7 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
       return;
     }
     if (newParent && !canHold(element, newParent)) {
-      const home = element.$parent ?? this.lastParents.get(element) ?? this.flowSourceParent(element);
+      const home = element.$parent ?? this.lastParents.get(element) ?? this.newElementParent(element);
       if (home) {
         this.returnHome(element, home);
         return;
@@ -112,18 +137,19 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
     }
   }
 
-  // A new sequence flow belongs where its source is; the model does not
-  // name the source yet when the parent is set.
-  private flowSourceParent(element: ModelElement): ModelElement | undefined {
+  // A new sequence flow belongs where its source is, the model does not
+  // name the source yet when the parent is set; a data object where its
+  // reference, placed just before it, is.
+  private newElementParent(element: ModelElement): ModelElement | undefined {
     const drawn = this.updating;
+    if (drawn?.businessObject.get('dataObjectRef') === element) return drawn.businessObject.$parent ?? undefined;
     if (!is(element, 'bpmn:SequenceFlow') || drawn?.businessObject !== element) return undefined;
     return drawn.source?.businessObject?.$parent ?? undefined;
   }
 
   private returnHome(element: ModelElement, home: ModelElement): void {
     if (element.$parent === home) return;
-    const containment = is(element, 'bpmn:Lane') ? 'lanes' : 'flowElements';
-    home.get(containment).push(element);
+    home.get(containmentOf(element)!).push(element);
     element.$parent = home;
   }
 

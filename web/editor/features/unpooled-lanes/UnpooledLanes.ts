@@ -4,13 +4,11 @@
 // none, and once the last pool is deleted it turns the collaboration into a
 // new process and moves everything left into it, the unpooled processes'
 // lanes and flow elements too. Here an element dropped into such a lane
-// goes beside the lane, into the lane's process; the lanes an element lies
-// in are found among the collaboration's lanes, where the toolkit looks for
-// them in a pool only; and the collaboration stays as long as it shows
-// anything of an unpooled process.
+// goes beside the lane, into the lane's process, and the collaboration stays
+// as long as it shows anything of an unpooled process. (The lanes a node
+// lies in are found by the lane-refs behaviour.)
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
-import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 
 // Around the toolkit's own behaviour, which sets a lane's pool as parent at 1500.
 const BEFORE_POOL_PARENT = 1600;
@@ -19,12 +17,7 @@ const AFTER_POOL_PARENT = 1400;
 const AFTER_COLLABORATION_MARK = 500;
 
 interface Shape {
-  id: string;
   type: string;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
   parent?: Shape;
   children: Shape[];
   businessObject: any;
@@ -53,55 +46,11 @@ function processOfLane(lane: any): any {
 const showsUnpooledContent = (root: Shape) =>
   root.children.some((child) => child.type !== 'label' && (is(child, 'bpmn:Lane') || is(child, 'bpmn:FlowElement')));
 
-interface LaneRefUpdate {
-  flowNode: { id: string };
-  add: unknown[];
-}
-
-interface LaneRefsContext {
-  flowNodeShapes: Shape[];
-  laneShapes: Shape[];
-  updates?: LaneRefUpdate[];
-}
-
-interface Services {
-  commandStack: { _getHandler(command: string): any };
-  elementRegistry: { get(id: string): Shape | undefined };
-  canvas: { getRootElement(): Shape };
-}
-
-const holdsCentre = (lane: Shape, shape: Shape) => {
-  const x = shape.x + shape.width / 2;
-  const y = shape.y + shape.height / 2;
-  return x > lane.x && x < lane.x + lane.width && y > lane.y && y < lane.y + lane.height;
-};
-
 export default class UnpooledLanes extends (CommandInterceptor as any) {
-  static $inject = ['eventBus', 'bpmnUpdater', 'commandStack', 'elementRegistry', 'canvas'];
+  static $inject = ['eventBus', 'bpmnUpdater'];
 
-  constructor(
-    eventBus: unknown,
-    bpmnUpdater: ParentAdopter,
-    commandStack: Services['commandStack'],
-    elementRegistry: Services['elementRegistry'],
-    canvas: Services['canvas'],
-  ) {
+  constructor(eventBus: unknown, bpmnUpdater: ParentAdopter) {
     super(eventBus);
-
-    // The toolkit's handler takes precomputed updates as they are.
-    this.preExecute('lane.updateRefs', ({ context }: { context: LaneRefsContext }) => {
-      const root = canvas.getRootElement();
-      if (context.updates || !is(root, 'bpmn:Collaboration')) return;
-      const updates: LaneRefUpdate[] = commandStack
-        ._getHandler('lane.updateRefs')
-        ._computeUpdates(context.flowNodeShapes, context.laneShapes);
-      const lanes = collectLanes(root as any) as unknown as Shape[];
-      for (const update of updates) {
-        const shape = elementRegistry.get(update.flowNode.id);
-        if (shape?.parent === root) update.add = lanes.filter((lane) => holdsCentre(lane, shape)).map((lane) => lane.businessObject);
-      }
-      context.updates = updates;
-    });
 
     this.preExecute('shape.create', BEFORE_POOL_PARENT, ({ context }: { context: CreateContext }) => {
       const { parent, shape } = context;
