@@ -32,8 +32,12 @@ function pick<T>(random: () => number, items: T[]): T | undefined {
   return items.length > 0 ? items[Math.floor(random() * items.length)] : undefined;
 }
 
-/** The next step, or undefined when the chosen kind has nothing to work on. */
-export function nextStep(editor: OpenEditor, random: () => number): FuzzStep | undefined {
+/**
+ * The next step, or undefined when the chosen kind has nothing to work on.
+ * Undo goes no further back than `undoFloor`, the stack's index at opening
+ * (opening may have put a step of its own there).
+ */
+export function nextStep(editor: OpenEditor, random: () => number, undoFloor = -1): FuzzStep | undefined {
   const registry = editor.service('elementRegistry');
   const rules = editor.service('rules');
   const modeling = editor.service('modeling');
@@ -92,7 +96,7 @@ export function nextStep(editor: OpenEditor, random: () => number): FuzzStep | u
       return { op, what: `${chosen.id} ${JSON.stringify(values)}`, run: () => writeElementProperties(modeling, chosen, values) };
     }
     case 'undo':
-      return stack.canUndo() ? { op, what: '', run: () => stack.undo() } : undefined;
+      return stack._stackIdx > undoFloor ? { op, what: '', run: () => stack.undo() } : undefined;
     case 'redo':
       return stack.canRedo() ? { op, what: '', run: () => stack.redo() } : undefined;
   }

@@ -1,8 +1,10 @@
 // Documents shaped as other tools export them, in the ways that made the
 // toolkit's moves throw or drop flows: lanes whose node lists name nodes of
 // sub-processes, of other processes, of nested lanes or flows, lanes inside
-// a sub-process, groups across pools or without a category value, labels
-// where the toolkit puts none, flows the rules would not let a user draw.
+// a sub-process, lanes of a process no pool holds, groups across pools or
+// without a category value, an annotation in a pool without a process,
+// labels where the toolkit puts none, flows the rules would not let a user
+// draw.
 import { diagram, document, edge, label, shape } from './other-tools';
 
 const refs = (ids: string[]) => ids.map((id) => `<flowNodeRef>${id}</flowNodeRef>`).join('');
@@ -146,6 +148,48 @@ ${flow('Across', 'Inside', 'Outside')}${flow('F', 'Outside', 'Catch')}</process>
           edge('Across', [[250, 170], [500, 170]]) +
           edge('F', [[600, 170], [700, 170]]) +
           edge('M', [[718, 188], [718, 450]]),
+      ),
+    ),
+  ],
+  [
+    'connected tasks in lanes that no pool holds, beside a pool',
+    document(
+      `<collaboration id="C"><participant id="Pool" processRef="PA" /></collaboration>
+<process id="PA">${task('A1')}</process>
+<process id="PB"><laneSet id="LS"><lane id="L1">${refs(['B1', 'B2'])}</lane><lane id="L2">${refs(['B3'])}</lane></laneSet>
+${task('B1', { out: ['F1'] })}${task('B2', { in: ['F1'], out: ['F2'] })}${task('B3', { in: ['F2'] })}${flow('F1', 'B1', 'B2')}${flow('F2', 'B2', 'B3')}</process>`,
+      diagram(
+        'Main',
+        'C',
+        shape('Pool', [50, 50, 700, 150]) +
+          shape('A1', [120, 85, 100, 80]) +
+          shape('L1', [80, 250, 670, 150]) +
+          shape('L2', [80, 400, 670, 150]) +
+          shape('B1', [120, 285, 100, 80]) +
+          shape('B2', [320, 285, 100, 80]) +
+          shape('B3', [520, 435, 100, 80]) +
+          edge('F1', [[220, 325], [320, 325]]) +
+          edge('F2', [[420, 325], [570, 325], [570, 435]]),
+      ),
+    ),
+  ],
+  [
+    'an annotation and a group in a pool without a process, tied to a task of another pool',
+    document(
+      `<collaboration id="C"><participant id="PoolA" processRef="PA" /><participant id="Black" name="Partner" />
+<textAnnotation id="Note"><text>Agreed</text></textAnnotation><association id="Tie" sourceRef="T" targetRef="Note" /><group id="G" /></collaboration>
+<process id="PA">${task('T', { out: ['F'] })}${task('U', { in: ['F'] })}${flow('F', 'T', 'U')}</process>`,
+      diagram(
+        'Main',
+        'C',
+        shape('PoolA', [50, 50, 700, 200]) +
+          shape('T', [120, 100, 100, 80]) +
+          shape('U', [420, 100, 100, 80]) +
+          shape('Black', [50, 300, 700, 200]) +
+          shape('Note', [150, 350, 120, 40]) +
+          shape('G', [120, 330, 300, 120]) +
+          edge('F', [[220, 140], [420, 140]]) +
+          edge('Tie', [[170, 180], [200, 350]]),
       ),
     ),
   ],

@@ -41,7 +41,7 @@ test('random edit sequences never throw, keep the stack whole and undo to the op
       const where = `${name} seed ${seed}`;
       let broken = false;
       for (let index = 0; index < STEPS && !broken; index++) {
-        const step = nextStep(editor, random);
+        const step = nextStep(editor, random, start);
         if (!step) continue;
         steps++;
         try {

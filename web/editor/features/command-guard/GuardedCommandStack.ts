@@ -3,7 +3,8 @@
 // the model, the stack keeps an entry whose undo throws, and its record of
 // the running execution stays filled, so every later command fails too.
 // This stack makes execute, undo and redo all-or-nothing: on a failure it
-// reverts what already ran, puts the stack back as it was, then rethrows.
+// reverts what already ran (the step that failed in its own handler too, as
+// far as its revert can), puts the stack back as it was, then rethrows.
 import CommandStack from 'diagram-js/lib/command/CommandStack';
 
 interface Action {
@@ -24,10 +25,19 @@ interface StackInternals {
   _stack: Action[];
   _stackIdx: number;
   _currentExecution: Execution;
-  _eventBus: { fire(event: string, payload: unknown): unknown };
+  _eventBus: EventBusLike;
   _internalUndo(action: Action): void;
   _internalExecute(action: Action, redo?: boolean): void;
 }
+
+interface EventBusLike {
+  fire(event: string, payload: unknown): unknown;
+  on(event: string, priority: number, listener: (event: Action) => void): void;
+}
+
+// After every other listener of the phase, right before the step's own
+// handler runs.
+const LAST = -100000;
 
 interface SavedState {
   stack: Action[];
@@ -36,6 +46,18 @@ interface SavedState {
 
 export default class GuardedCommandStack extends CommandStack {
   static $inject = ['eventBus', 'injector'];
+
+  // The last step whose own handler started to run.
+  private running: Action | null = null;
+
+  constructor(eventBus: EventBusLike, injector: unknown) {
+    super(eventBus as any, injector as any);
+    for (const phase of ['commandStack.execute', 'commandStack.revert']) {
+      eventBus.on(phase, LAST, ({ command, context }) => {
+        this.running = { command, context };
+      });
+    }
+  }
 
   execute(command: string, context: object): void {
     this.guarded(
@@ -75,12 +97,36 @@ export default class GuardedCommandStack extends CommandStack {
       return;
     }
     const saved: SavedState = { stack: [...self._stack], index: self._stackIdx };
+    this.running = null;
     try {
       run();
     } catch (error) {
+      this.finishRunning(self);
       this.restore(self, saved, rollBack);
       throw error;
     }
+  }
+
+  // A step that failed inside its own handler has done part of its work,
+  // which the stack does not count yet: its counterpart undoes what it can.
+  // Once counted, the step is rolled back with the others.
+  private finishRunning(self: StackInternals): void {
+    const running = this.running;
+    this.running = null;
+    if (!running) return;
+    const undoing = self._currentExecution.trigger === 'undo';
+    const counted = self._stack[undoing ? self._stackIdx + 1 : self._stackIdx];
+    if (counted?.context === running.context) return;
+    self._currentExecution.atomic = false;
+    const index = self._stackIdx;
+    try {
+      if (undoing) self._internalExecute(running, true);
+      else self._internalUndo(running);
+    } catch (partError) {
+      console.error('Could not undo the part of a failed step that ran:', partError);
+    }
+    self._stackIdx = index;
+    this.running = null;
   }
 
   private restore(

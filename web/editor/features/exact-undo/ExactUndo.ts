@@ -2,7 +2,8 @@
 // putting it back: a flow returns at the end of its nodes' lists of
 // incoming and outgoing flows, or into lists the file did not write; a
 // name that was absent comes back empty; a label entry, its bounds or a
-// pool's orientation that the command added stay. Before each such command
+// pool's orientation that the command added stay; a moved flow's bends come
+// back off by rounding. Before each such command
 // this keeps those facts of the elements it works on, and its undo puts
 // them back after the toolkit's own.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
@@ -26,8 +27,14 @@ const COMMANDS = [
   'element.updateProperties',
 ];
 
+interface Point {
+  x: number;
+  y: number;
+}
+
 interface Element {
   businessObject?: any;
+  waypoints?: Point[];
   source?: Element | null;
   target?: Element | null;
   label?: Element;
@@ -77,7 +84,15 @@ function keepFacts(element: Element): Restore[] {
     restores.push(keepProperty(bo, 'name'));
     if (bo.$descriptor?.propertiesByName?.incoming) restores.push(keepList(bo, 'incoming'), keepList(bo, 'outgoing'));
   }
+  const waypoints = element.waypoints;
+  if (waypoints) {
+    const points = waypoints.map((point) => ({ ...point }));
+    restores.push(() => {
+      element.waypoints = points.map((point) => ({ ...point }));
+    });
+  }
   const di = bo && getDi(element as any);
+  if (di && waypoints) restores.push(keepProperty(di, 'waypoint'));
   if (di) {
     restores.push(keepProperty(di, 'isHorizontal'));
     const label = di.label;
