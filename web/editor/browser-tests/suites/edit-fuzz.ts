@@ -27,6 +27,7 @@ function stackProblem(state: ReturnType<typeof stackState>): string | null {
 }
 
 test('random edit sequences never throw, keep the stack whole and undo to the opened model', async () => {
+  const began = performance.now();
   const editor = await openEditor();
   const problems: string[] = [];
   let steps = 0;
@@ -68,7 +69,7 @@ test('random edit sequences never throw, keep the stack whole and undo to the op
       if (changes.length > 0) problems.push(`${where}: after undoing everything ${changes.join('; ')}`);
     }
   }
-  measurements.editFuzz = { documents: documents.length, seeds: seeds.length, steps };
+  measurements.editFuzz = { documents: documents.length, seeds: seeds.length, steps, seconds: Math.round((performance.now() - began) / 100) / 10 };
   if (problems.length > 0) measurements.editFuzzProblems = problems;
   editor.close();
   equal(problems, [], 'problems');
