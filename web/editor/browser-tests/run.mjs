@@ -11,12 +11,13 @@ import { waitFor } from '../../../tests/e2e/harness.mjs';
 import { withEnginePage } from '../../test-support/engine-page.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
-const REPORT_TIMEOUT_MS = 10 * 60 * 1000;
 const screenshotIndex = process.argv.indexOf('--screenshot');
 const screenshotPath = screenshotIndex > 0 ? process.argv[screenshotIndex + 1] : undefined;
 const benchmark = process.argv.includes('--benchmark');
 const fuzzIndex = process.argv.indexOf('--fuzz');
 const fuzzSeeds = fuzzIndex > 0 ? Number(process.argv[fuzzIndex + 1]) : 0;
+// A long edit-sequence run takes about ten seconds a seed, more on a busy machine.
+const REPORT_TIMEOUT_MS = (10 * 60 + fuzzSeeds * 30) * 1000;
 
 function main() {
   return withEnginePage(join(HERE, 'vite.config.ts'), async ({ session, baseUrl }) => {
