@@ -86,9 +86,13 @@ function keepFacts(element: Element): Restore[] {
   }
   const waypoints = element.waypoints;
   if (waypoints) {
-    const points = waypoints.map((point) => ({ ...point }));
+    // The same point objects, with their values: other steps' undo keep them.
+    const objects = [...waypoints];
+    const values = waypoints.map((point) => ({ ...point }));
     restores.push(() => {
-      element.waypoints = points.map((point) => ({ ...point }));
+      objects.forEach((point, index) => Object.assign(point, values[index]));
+      waypoints.splice(0, waypoints.length, ...objects);
+      element.waypoints = waypoints;
     });
   }
   const di = bo && getDi(element as any);
