@@ -10,6 +10,9 @@ import './suites/round-trip';
 import './suites/file-di';
 import './suites/odd-files';
 import './suites/fuzz';
+import './suites/whole-commands';
+import './suites/moves-in-foreign-files';
+import './suites/edit-fuzz';
 
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);

@@ -1,5 +1,6 @@
-// The small diagrams that each made the editor hang, throw, lose content or
-// write a broken file, by file name.
+// The odd files of the test fixtures and their step lists, by file name.
+import type { EditStep } from './edit-steps';
+
 const texts: Record<string, string> = import.meta.glob('../test-fixtures/odd-files/*', {
   query: '?raw',
   import: 'default',
@@ -7,7 +8,13 @@ const texts: Record<string, string> = import.meta.glob('../test-fixtures/odd-fil
 });
 
 export function oddFile(name: string): string {
-  const text = texts[`../test-fixtures/odd-files/${name}`];
-  if (text === undefined) throw new Error(`no odd file ${name}`);
-  return text;
+  const found = Object.entries(texts).find(([path]) => path.endsWith(`/${name}`));
+  if (!found) throw new Error(`no odd file ${name}`);
+  return found[1];
 }
+
+export const oddSteps = (name: string): EditStep[] => JSON.parse(oddFile(name));
+
+export const oddDiagrams: [string, string][] = Object.entries(texts)
+  .filter(([path]) => path.endsWith('.bpmn'))
+  .map(([path, text]): [string, string] => [path.split('/').pop()!, text]);

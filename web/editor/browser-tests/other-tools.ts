@@ -4,18 +4,18 @@
 // diagrams, the default namespace for the model.
 import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, DD_DI_NS } from '../namespace';
 
-const shape = (id: string, [x, y, w, h]: number[], extra = '', label = '') =>
+export const shape = (id: string, [x, y, w, h]: number[], extra = '', label = '') =>
   `<bpmndi:BPMNShape id="${id}_di" bpmnElement="${id}"${extra}><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}" />${label}</bpmndi:BPMNShape>`;
-const edge = (id: string, points: number[][], label = '') =>
+export const edge = (id: string, points: number[][], label = '') =>
   `<bpmndi:BPMNEdge id="${id}_di" bpmnElement="${id}">${points.map(([x, y]) => `<di:waypoint x="${x}" y="${y}" />`).join('')}${label}</bpmndi:BPMNEdge>`;
-const label = ([x, y, w, h]: number[]) => `<bpmndi:BPMNLabel><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}" /></bpmndi:BPMNLabel>`;
+export const label = ([x, y, w, h]: number[]) => `<bpmndi:BPMNLabel><dc:Bounds x="${x}" y="${y}" width="${w}" height="${h}" /></bpmndi:BPMNLabel>`;
 
-const document = (roots: string, diagrams: string) => `<?xml version="1.0" encoding="UTF-8"?>
+export const document = (roots: string, diagrams: string) => `<?xml version="1.0" encoding="UTF-8"?>
 <definitions xmlns="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" xmlns:di="${DD_DI_NS}" xmlns:vnd="urn:vendor" id="D" targetNamespace="urn:other-tool" exporter="Other Tool" exporterVersion="3.1">
 ${roots}
 ${diagrams}
 </definitions>`;
-const diagram = (id: string, root: string, content: string) =>
+export const diagram = (id: string, root: string, content: string) =>
   `<bpmndi:BPMNDiagram id="${id}" name="${id}"><bpmndi:BPMNPlane id="${id}_plane" bpmnElement="${root}">${content}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>`;
 
 export const otherToolsDocuments: [string, string][] = [

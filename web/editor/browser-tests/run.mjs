@@ -3,6 +3,7 @@
 // builds the page, serves it on loopback, starts its own X server and
 // WebDriver, collects the page's report and stops what it started.
 // Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE] [--only TEXT]
+//   [--fuzz CASES --seed SEED] [--edit-fuzz SEEDS]
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,7 +12,6 @@ import { waitFor } from '../../../tests/e2e/harness.mjs';
 import { withEnginePage } from '../../test-support/engine-page.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
-const REPORT_TIMEOUT_MS = 10 * 60 * 1000;
 const screenshotIndex = process.argv.indexOf('--screenshot');
 const screenshotPath = screenshotIndex > 0 ? process.argv[screenshotIndex + 1] : undefined;
 const benchmark = process.argv.includes('--benchmark');
@@ -22,7 +22,11 @@ const optionValue = (name) => {
   const index = process.argv.indexOf(name);
   return index > 0 ? process.argv[index + 1] : undefined;
 };
-const fuzzOptions = [['fuzz', optionValue('--fuzz')], ['seed', optionValue('--seed')]]
+// `--edit-fuzz N`: the edit-sequence test's seeds per document.
+const editFuzzSeeds = Number(optionValue('--edit-fuzz') ?? 0);
+// A long edit-sequence run takes about ten seconds a seed, more on a busy machine.
+const REPORT_TIMEOUT_MS = (10 * 60 + editFuzzSeeds * 30) * 1000;
+const fuzzOptions = [['fuzz', optionValue('--fuzz')], ['seed', optionValue('--seed')], ['editFuzz', editFuzzSeeds > 0 ? String(editFuzzSeeds) : undefined]]
   .filter(([, value]) => value !== undefined)
   .map(([name, value]) => `${name}=${encodeURIComponent(value)}`);
 

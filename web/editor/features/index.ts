@@ -1,13 +1,26 @@
 // The product's changes to the toolkit, started with the modeler in this
-// order, and the behaviours that keep plain attributes on copy and replace
-// and undrawn diagram interchange on save.
+// order, the behaviours that keep plain attributes on copy and replace and
+// undrawn diagram interchange on save, and the ones that keep every command
+// whole and undoable: a command stack that rolls back a failed command, the
+// model parents the toolkit cannot find, the targets of data input
+// associations, lanes without a pool, the lanes' node lists, the flows
+// other tools drew against the rules, the bounds a file was opened with and
+// the facts an undo would rebuild rather than put back.
 import type { KindSource } from '../kind-lookup';
+import GuardedCommandStackModule from './command-guard';
 import CustomContextPad from './context-pad';
+import DataInputTargetsModule from './data-input-targets';
+import ExactUndoModule from './exact-undo';
+import KeepImportedBoundsModule from './imported-bounds';
+import KeptFlowsModule from './kept-flows';
+import LaneRefsModule from './lane-refs';
 import CustomPalette from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
 import CustomRules from './rules';
+import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
+import UnpooledLanesModule from './unpooled-lanes';
 
 export function editorModules(kinds: KindSource) {
   const customModule = {
@@ -18,5 +31,17 @@ export function editorModules(kinds: KindSource) {
     customRules: ['type', CustomRules],
     kivKindSource: ['value', kinds],
   };
-  return [customModule, PlainAttributeCopyModule, KeepUndrawnDiModule];
+  return [
+    customModule,
+    PlainAttributeCopyModule,
+    KeepUndrawnDiModule,
+    GuardedCommandStackModule,
+    SemanticParentsModule,
+    DataInputTargetsModule,
+    UnpooledLanesModule,
+    LaneRefsModule,
+    KeptFlowsModule,
+    KeepImportedBoundsModule,
+    ExactUndoModule,
+  ];
 }

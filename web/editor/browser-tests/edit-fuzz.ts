@@ -1,0 +1,103 @@
+// Random edit sequences, as a user could make them on the canvas: every
+// step is one the drawing rules allow, chosen by a seeded generator so that
+// a failure can be replayed from its seed.
+import { writeElementProperties } from '../properties/element-properties';
+import type { OpenEditor } from './editor-fixture';
+
+/** A small seeded generator (mulberry32): the same seed gives the same run. */
+export function seededRandom(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const CREATED_TYPES = ['bpmn:Task', 'bpmn:ExclusiveGateway', 'bpmn:IntermediateThrowEvent', 'bpmn:EndEvent', 'bpmn:DataObjectReference', 'bpmn:TextAnnotation'];
+const CONTAINERS = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:Participant', 'bpmn:Lane', 'bpmn:SubProcess'];
+const OPS = ['create', 'delete', 'move', 'connect', 'label', 'fields', 'undo', 'redo'] as const;
+
+export interface FuzzStep {
+  op: (typeof OPS)[number];
+  what: string;
+  run: () => void;
+}
+
+const isDrawn = (element: any) => element.type !== 'label' && !!element.parent;
+
+function pick<T>(random: () => number, items: T[]): T | undefined {
+  return items.length > 0 ? items[Math.floor(random() * items.length)] : undefined;
+}
+
+/**
+ * The next step, or undefined when the chosen kind has nothing to work on.
+ * Undo goes no further back than `undoFloor`, the stack's index at opening
+ * (opening may have put a step of its own there).
+ */
+export function nextStep(editor: OpenEditor, random: () => number, undoFloor = -1): FuzzStep | undefined {
+  const registry = editor.service('elementRegistry');
+  const rules = editor.service('rules');
+  const modeling = editor.service('modeling');
+  const stack = editor.service('commandStack');
+  // The user sees and edits one root at a time: the process or
+  // collaboration, or the inside of one collapsed sub-process.
+  const canvas = editor.service('canvas');
+  const root = canvas.getRootElement();
+  const elements: any[] = registry.filter((element: any) => isDrawn(element) && canvas.findRoot(element) === root);
+  const shapes = elements.filter((element) => !element.waypoints);
+  const op = pick(random, [...OPS])!;
+  switch (op) {
+    case 'create': {
+      const containers = [root, ...shapes.filter((shape) => CONTAINERS.some((type) => shape.type === type))];
+      const target = pick(random, containers)!;
+      const type = pick(random, CREATED_TYPES)!;
+      const shape = editor.service('elementFactory').createShape({ type });
+      const at = {
+        x: Math.round((target.x ?? 0) + random() * (target.width ?? 600)),
+        y: Math.round((target.y ?? 0) + random() * (target.height ?? 400)),
+      };
+      if (!rules.allowed('shape.create', { shape, target, position: at })) return undefined;
+      return { op, what: `${type} in ${target.id} at ${at.x},${at.y}`, run: () => modeling.createShape(shape, at, target) };
+    }
+    case 'delete': {
+      const chosen = pick(random, elements);
+      if (!chosen || !rules.allowed('elements.delete', { elements: [chosen] })) return undefined;
+      return { op, what: chosen.id, run: () => modeling.removeElements([chosen]) };
+    }
+    case 'move': {
+      const chosen = pick(random, shapes);
+      if (!chosen) return undefined;
+      const delta = { x: Math.round(random() * 80 - 40), y: Math.round(random() * 80 - 40) };
+      const target = chosen.parent;
+      if (!rules.allowed('elements.move', { shapes: [chosen], delta, target })) return undefined;
+      return { op, what: `${chosen.id} by ${delta.x},${delta.y}`, run: () => modeling.moveElements([chosen], delta, target) };
+    }
+    case 'connect': {
+      const source = pick(random, shapes);
+      const target = pick(random, shapes);
+      if (!source || !target || source === target) return undefined;
+      const allowed = rules.allowed('connection.create', { source, target });
+      if (!allowed || typeof allowed !== 'object') return undefined;
+      return { op, what: `${source.id} to ${target.id}`, run: () => modeling.connect(source, target, allowed) };
+    }
+    case 'label': {
+      const chosen = pick(random, elements.filter((element) => 'name' in element.businessObject.$descriptor.propertiesByName));
+      if (!chosen) return undefined;
+      const text = `Renamed ${Math.floor(random() * 1000)}`;
+      return { op, what: `${chosen.id} to ${text}`, run: () => modeling.updateLabel(chosen, text) };
+    }
+    case 'fields': {
+      const chosen = pick(random, shapes.filter((shape) => shape.type === 'bpmn:Task'));
+      if (!chosen) return undefined;
+      const values = { stepType: pick(random, ['context', 'llm', '']), note: `n${Math.floor(random() * 100)}` };
+      return { op, what: `${chosen.id} ${JSON.stringify(values)}`, run: () => writeElementProperties(modeling, chosen, values) };
+    }
+    case 'undo':
+      return stack._stackIdx > undoFloor ? { op, what: '', run: () => stack.undo() } : undefined;
+    case 'redo':
+      return stack.canRedo() ? { op, what: '', run: () => stack.redo() } : undefined;
+  }
+}

@@ -1,0 +1,5 @@
+import GuardedCommandStack from './GuardedCommandStack';
+
+export default {
+  commandStack: ['type', GuardedCommandStack],
+};

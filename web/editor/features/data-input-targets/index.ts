@@ -1,0 +1,6 @@
+import DataInputTargets from './DataInputTargets';
+
+// Replaces the toolkit's behaviour by name.
+export default {
+  dataInputAssociationBehavior: ['type', DataInputTargets],
+};

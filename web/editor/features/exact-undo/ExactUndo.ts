@@ -1,0 +1,150 @@
+// The toolkit's undo rebuilds some of what a command changed rather than
+// putting it back: a flow returns at the end of its nodes' lists of
+// incoming and outgoing flows, or into lists the file did not write; a
+// name that was absent comes back empty; a label entry, its bounds or a
+// pool's orientation that the command added stay; a moved flow's bends come
+// back off by rounding. Before each such command
+// this keeps those facts of the elements it works on, and its undo puts
+// them back after the toolkit's own.
+import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import { getDi } from 'bpmn-js/lib/util/ModelUtil';
+
+// Before every other behaviour sees the command, and after every other undo step.
+const FIRST = 100000;
+const LAST = 1;
+
+const COMMANDS = [
+  'elements.move',
+  'shape.move',
+  'shape.resize',
+  'shape.create',
+  'shape.delete',
+  'connection.create',
+  'connection.delete',
+  'connection.move',
+  'connection.reconnect',
+  'element.updateLabel',
+  'element.updateProperties',
+];
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+interface Element {
+  businessObject?: any;
+  waypoints?: Point[];
+  source?: Element | null;
+  target?: Element | null;
+  label?: Element;
+  labelTarget?: Element;
+}
+
+type Restore = () => void;
+
+const OWN = (object: any, name: string) => Object.prototype.hasOwnProperty.call(object, name);
+
+function keepProperty(object: any, name: string): Restore {
+  const had = OWN(object, name);
+  const value = object[name];
+  return () => {
+    if (had) object[name] = value;
+    else delete object[name];
+  };
+}
+
+function keepList(object: any, name: string): Restore {
+  const had = OWN(object, name);
+  const items = had && Array.isArray(object[name]) ? [...object[name]] : undefined;
+  return () => {
+    if (!items) {
+      delete object[name];
+      return;
+    }
+    const list = object.get(name);
+    list.splice(0, list.length, ...items);
+  };
+}
+
+function keepBounds(owner: any): Restore {
+  const bounds = owner.bounds;
+  const values = bounds && { x: bounds.x, y: bounds.y, width: bounds.width, height: bounds.height };
+  const restoreLink = keepProperty(owner, 'bounds');
+  return () => {
+    restoreLink();
+    if (bounds) Object.assign(bounds, values);
+  };
+}
+
+function keepFacts(element: Element): Restore[] {
+  const restores: Restore[] = [];
+  const bo = element.businessObject;
+  if (bo) {
+    restores.push(keepProperty(bo, 'name'));
+    if (bo.$descriptor?.propertiesByName?.incoming) restores.push(keepList(bo, 'incoming'), keepList(bo, 'outgoing'));
+  }
+  const waypoints = element.waypoints;
+  if (waypoints) {
+    // The same point objects, with their values: other steps' undo keep them.
+    const objects = [...waypoints];
+    const values = waypoints.map((point) => ({ ...point }));
+    restores.push(() => {
+      objects.forEach((point, index) => Object.assign(point, values[index]));
+      waypoints.splice(0, waypoints.length, ...objects);
+      element.waypoints = waypoints;
+    });
+  }
+  const di = bo && getDi(element as any);
+  if (di && waypoints) restores.push(keepProperty(di, 'waypoint'));
+  if (di) {
+    restores.push(keepProperty(di, 'isHorizontal'));
+    const label = di.label;
+    restores.push(keepProperty(di, 'label'));
+    if (label) restores.push(keepBounds(label));
+  }
+  return restores;
+}
+
+interface Context {
+  shape?: Element;
+  shapes?: Element[];
+  connection?: Element;
+  element?: Element;
+  labelTarget?: Element;
+  newSource?: Element;
+  newTarget?: Element;
+  oldSource?: Element;
+  oldTarget?: Element;
+  keptFacts?: Restore[];
+}
+
+function elementsOf(context: Context): Set<Element> {
+  const elements = new Set<Element>();
+  const add = (element: Element | null | undefined) => {
+    if (!element || elements.has(element)) return;
+    elements.add(element);
+    add(element.labelTarget);
+    add(element.source);
+    add(element.target);
+  };
+  [context.shape, context.connection, context.element, context.labelTarget].forEach(add);
+  [context.newSource, context.newTarget, context.oldSource, context.oldTarget].forEach(add);
+  context.shapes?.forEach(add);
+  return elements;
+}
+
+export default class ExactUndo extends (CommandInterceptor as any) {
+  static $inject = ['eventBus'];
+
+  constructor(eventBus: unknown) {
+    super(eventBus);
+    // Kept once, before the first run: a redo starts from the same state.
+    this.preExecute(COMMANDS, FIRST, ({ context }: { context: Context }) => {
+      context.keptFacts = [...elementsOf(context)].flatMap(keepFacts);
+    });
+    this.reverted(COMMANDS, LAST, ({ context }: { context: Context }) => {
+      for (const restore of [...(context.keptFacts ?? [])].reverse()) restore();
+    });
+  }
+}

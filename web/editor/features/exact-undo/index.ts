@@ -1,0 +1,6 @@
+import ExactUndo from './ExactUndo';
+
+export default {
+  __init__: ['exactUndo'],
+  exactUndo: ['type', ExactUndo],
+};

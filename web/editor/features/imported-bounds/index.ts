@@ -1,0 +1,6 @@
+import KeepImportedBounds from './KeepImportedBounds';
+
+export default {
+  __init__: ['keepImportedBounds'],
+  keepImportedBounds: ['type', KeepImportedBounds],
+};

@@ -1,0 +1,6 @@
+import SemanticParentUpdater from './SemanticParentUpdater';
+
+// Replaces the toolkit's updater by name.
+export default {
+  bpmnUpdater: ['type', SemanticParentUpdater],
+};
