@@ -100,8 +100,20 @@ async function stopHelper(helper) {
   await new Promise((resolve) => helper.child.once('exit', resolve));
 }
 
-// Two frames after now: what the page has drawn is on the screen.
-const painted = (session) => session.executeAsync('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+// The page's pixels once they have held still for a second: with software
+// rendering on a busy machine the screen may show a frame well after the
+// page made it.
+function steadyGrab(desktop, page) {
+  let last = grab(desktop, page);
+  let stillSince = Date.now();
+  return waitFor('the page to hold still on the screen', async () => {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    const now = grab(desktop, page);
+    if (differingShare(last, now, page, page) !== 0) stillSince = Date.now();
+    last = now;
+    return Date.now() - stillSince >= 1000 ? now : null;
+  });
+}
 
 const cases = [];
 for (const manager of ['none', 'openbox', 'openbox+xcompmgr']) {
@@ -117,10 +129,17 @@ for (const { manager, compositing } of cases) {
       if (manager.includes('openbox')) helpers.push(startHelper(desktop, 'openbox', 'Openbox'));
       if (manager.includes('xcompmgr')) helpers.push(startHelper(desktop, 'xcompmgr', 'xcompmgr'));
       for (const helper of helpers) await helper.ready();
-      app = await launchApp({ desktop, env: compositing ? { WEBKIT_DISABLE_COMPOSITING_MODE: undefined } : {} });
+      const env = compositing ? { WEBKIT_DISABLE_COMPOSITING_MODE: undefined } : {};
+      // The first start shows the getting-started guide; closed once, it
+      // stays away on the second, which is the one looked at.
+      const first = await launchApp({ desktop, env });
+      await waitForStartUp(first.session);
+      await first.session.waitForScript('the guide to close', 'return !document.querySelector(".overlay")');
+      await first.close();
+      app = await launchApp({ desktop, env });
       const { session } = app;
-      await waitForStartUp(session);
-      await session.waitForScript('the guide to close', 'return !document.querySelector(".overlay")');
+      await waitForStartUp(session, { closeGuide: false });
+      assert.equal(await session.execute('return !!document.querySelector(".overlay")'), false, 'the guide stays closed');
       // The pointer rests over the page, where nothing reacts to it, so
       // that only the popups change the screen.
       const origin = await viewportOrigin(desktop, session, { x: 900, y: 600 });
@@ -146,8 +165,7 @@ for (const { manager, compositing } of cases) {
         },
       ];
       for (const step of steps) {
-        await painted(session);
-        const reference = grab(desktop, page);
+        const reference = await steadyGrab(desktop, page);
         step.open();
         // A popup is mapped first and placed after: its place is read once it
         // holds still.
