@@ -1,0 +1,12 @@
+import DeselectBeforeRemoval from './DeselectBeforeRemoval';
+import OrderingMemo from './OrderingMemo';
+
+export { removedWith } from './removed-with';
+export { orderingMemo } from './OrderingMemo';
+
+/** Edits of many elements at once in time that grows with their number. */
+export default {
+  __init__: ['deselectBeforeRemoval', 'orderingMemo'],
+  deselectBeforeRemoval: ['type', DeselectBeforeRemoval],
+  orderingMemo: ['type', OrderingMemo],
+};
