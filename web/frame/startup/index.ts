@@ -67,7 +67,7 @@ export class PageStartup {
     o.documents.markClean();
     markStep('blank diagram');
     await this.#step('Opening the pending file', async () => {
-      const path = await this.#pendingPath;
+      const path = await (this.#pendingPath ?? null);
       if (path !== null) await o.loadPendingFile(path);
     });
     markStep('pending file');

@@ -3,6 +3,7 @@ import EventBus from 'diagram-js/lib/core/EventBus';
 import BpmnOrderingProvider from 'bpmn-js/lib/features/ordering/BpmnOrderingProvider';
 import { createModdle } from '../../test-support/moddle';
 import { orderingMemo, removedWith } from '.';
+import DrawnOncePerChange from './DrawnOncePerChange';
 
 describe('what goes with removed elements', () => {
   it('takes children, labels, attached shapes and connections at any of them, once each', () => {
@@ -66,5 +67,50 @@ describe('ordering memo', () => {
       else parent.children.splice(answer!.index, 0, moved);
       moved.parent = parent;
     }
+  });
+});
+
+describe('drawn once per change', () => {
+  function toolkit() {
+    const eventBus = new EventBus();
+    const drawn: string[] = [];
+    const outline = { _updateMultiSelectionOutline: (elements: string[]) => drawn.push(`outline ${elements.join(',')}`) };
+    const resizeHandles = {
+      removeResizers: () => drawn.push('no handles'),
+      addResizer: (element: string) => drawn.push(`handles ${element}`),
+    };
+    let reads = 0;
+    const selection = { get: () => (reads++, ['A', 'B', 'C']) };
+    new DrawnOncePerChange(eventBus as any, outline, resizeHandles, selection);
+    // As the toolkit's listeners do for every changed element that is selected.
+    const onChanged = (elements: string[]) => {
+      for (const element of elements) {
+        outline._updateMultiSelectionOutline(selection.get() as string[]);
+        resizeHandles.removeResizers();
+        resizeHandles.addResizer(element);
+      }
+    };
+    return { eventBus, drawn, onChanged, reads: () => reads, outline, resizeHandles };
+  }
+
+  it('draws what the last change asked for, once, after the batch', () => {
+    const { eventBus, drawn, onChanged, reads } = toolkit();
+    eventBus.on('elements.changed', (event: any) => onChanged(event.elements));
+    eventBus.fire('elements.changed', { elements: ['A', 'B', 'C'] });
+    expect(drawn).toEqual(['no handles', 'handles C', 'outline A,B,C']);
+    expect(reads()).toBe(1);
+  });
+
+  it('draws at once outside a batch, and after a batch that a listener broke off', async () => {
+    const { eventBus, drawn, onChanged, outline } = toolkit();
+    outline._updateMultiSelectionOutline(['A']);
+    expect(drawn).toEqual(['outline A']);
+    eventBus.on('elements.changed', (event: any) => {
+      onChanged(event.elements);
+      throw new Error('a listener fails');
+    });
+    expect(() => eventBus.fire('elements.changed', { elements: ['B'] })).toThrow();
+    await Promise.resolve();
+    expect(drawn).toEqual(['outline A', 'no handles', 'handles B', 'outline A,B,C']);
   });
 });
