@@ -17,10 +17,10 @@
 // (at most KEYED_RUNS): the bare modeler takes minutes to delete 5,000
 // selected tasks. --keyed runs the keyed rows only.
 
-import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { buildKeyTool } from './startup/builds.mjs';
 
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
@@ -84,18 +84,6 @@ async function measureOnce(session, baseUrl, side, { subject, steps }) {
     figures[step] = answer.value.ms;
   }
   return figures;
-}
-
-// The key tool of the end-to-end tests, compiled here like the floor.
-function buildKeyTool() {
-  const root = fileURLToPath(new URL('..', import.meta.url));
-  const out = join(root, 'build', 'bench');
-  mkdirSync(out, { recursive: true });
-  const binary = join(out, 'keys');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'x11', 'xtst'], { encoding: 'utf8' }).trim().split(/\s+/);
-  const sources = ['test_keys.cpp', 'x_chord.cpp'].map((name) => join(root, 'tests', 'platform', name));
-  execFileSync('c++', ['-O2', '-std=c++17', '-o', binary, ...sources, ...flags], { stdio: ['ignore', 'ignore', 'inherit'] });
-  return binary;
 }
 
 async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) {
