@@ -120,7 +120,7 @@ async function main() {
     await app.close();
     await desktop.stop();
   }
-  console.log(`save at ${TASKS.toLocaleString('en')} tasks, ${RUNS} runs, medians in ms`);
+  console.log(`save at ${TASKS.toLocaleString('en')} tasks, ${RUNS} runs, medians in ms (each: ${saves.map((ms) => ms.toFixed(0)).join(', ')})`);
   printTable([
     ['row', 'ms'],
     ['Ctrl+S to "Saved" (key event to the frame after)', median(saves).toFixed(1)],
