@@ -73,7 +73,8 @@ const SAVE_TIMER = `
     observer = new MutationObserver(() => {
       if (!saved()) return;
       observer.disconnect();
-      requestAnimationFrame(() => requestAnimationFrame(() => window.__saveTimes.push(performance.now() - start)));
+      const shown = performance.now() - start;
+      requestAnimationFrame(() => requestAnimationFrame(() => window.__saveTimes.push({ shown, painted: performance.now() - start })));
     });
     observer.observe(bar, { subtree: true, childList: true, characterData: true, attributes: true });
   }, true);`;
@@ -91,7 +92,7 @@ async function main() {
   const file = join(desktop.home, 'tasks-5000.kiv');
   writeFileSync(file, diagramOfTasks(TASKS));
   const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
-  const app = await launchApp({ desktop, browser: binary, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+  const app = await launchApp({ desktop, browser: binary, env: { KIV_TEST_DIALOGS: dialogs.folder, ...(process.env.KIV_BENCH_COMPOSITING === 'off' ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {}) } });
   const { session } = app;
   const saves = [];
   const writes = [];
@@ -120,10 +121,12 @@ async function main() {
     await app.close();
     await desktop.stop();
   }
-  console.log(`save at ${TASKS.toLocaleString('en')} tasks, ${RUNS} runs, medians in ms (each: ${saves.map((ms) => ms.toFixed(0)).join(', ')})`);
+  const painted = saves.map((times) => times.painted);
+  console.log(`save at ${TASKS.toLocaleString('en')} tasks, ${RUNS} runs, medians in ms (each: ${painted.map((ms) => ms.toFixed(0)).join(', ')})`);
   printTable([
     ['row', 'ms'],
-    ['Ctrl+S to "Saved" (key event to the frame after)', median(saves).toFixed(1)],
+    ['Ctrl+S to "Saved" (key event to the frame after)', median(painted).toFixed(1)],
+    ['  of which until the status bar reads "Saved"', median(saves.map((times) => times.shown)).toFixed(1)],
     ['  of which the text written through the channel', median(writes).toFixed(1)],
   ]);
 }
