@@ -9,16 +9,28 @@
 //
 // --uncaptioned adds a third side, the program without its task captions,
 // and its ratio to the bare modeler.
+//
+// The keyed rows press real keys through the X server (XTest) on a page of
+// their own per side and subject: Ctrl+A, an arrow key (all elements move),
+// Delete, Ctrl+Z and Ctrl+Shift+Z, each timed in the page from its key event
+// to the frame after the one that shows its effect. They run fewer rounds
+// (at most KEYED_RUNS): the bare modeler takes minutes to delete 5,000
+// selected tasks. --keyed runs the keyed rows only.
 
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { waitFor } from '../tests/e2e/harness.mjs';
-import { withEnginePage } from '../web/test-support/engine-page.mjs';
+import { buildKeyTool } from './startup/builds.mjs';
+
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
+// The harness reads the key tool's path when it is loaded.
+process.env.KIV_TEST_KEYS ??= buildKeyTool();
+const { Desktop, pressKeysAt, waitFor } = await import('../tests/e2e/harness.mjs');
+const { withEnginePage } = await import('../web/test-support/engine-page.mjs');
 const numbers = process.argv.slice(2).filter((arg) => /^\d+$/.test(arg));
 const RUNS = Number(numbers[0] ?? 7);
+const KEYED_ONLY = process.argv.includes('--keyed');
 const SIDES = process.argv.includes('--uncaptioned') ? ['program', 'bare', 'uncaptioned'] : ['program', 'bare'];
 const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
@@ -33,6 +45,24 @@ const SUBJECTS = [
   { subject: 'attributes-8000', label: 'one task with 8,000 attributes', steps: ['import', 'export'] },
 ];
 const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
+
+// Keys pressed on the canvas in this order, each with what the page must
+// show before the next (tasks on the diagram, elements selected).
+const KEYED_SUBJECTS = [
+  { subject: 'tasks-2000', label: '2,000 tasks', tasks: 2000 },
+  { subject: 'tasks-5000', label: '5,000 tasks', tasks: 5000 },
+];
+const KEYS = (tasks) => [
+  { chord: 'ctrl+a', label: 'Ctrl+A (select all)', done: (c) => c.selected === tasks },
+  { chord: 'Right', label: 'arrow key (move all)', done: () => true },
+  { chord: 'Delete', label: 'Delete', done: (c) => c.tasks === 0 },
+  { chord: 'ctrl+z', label: 'Ctrl+Z (undo the delete)', done: (c) => c.tasks === tasks },
+  { chord: 'ctrl+shift+z', label: 'Ctrl+Shift+Z (redo)', done: (c) => c.tasks === 0 },
+];
+const KEYED_RUNS = Math.min(RUNS, Number(process.env.KIV_BENCH_KEYED_RUNS ?? 3));
+const KEY_TIMEOUT_MS = 15 * 60 * 1000;
+// A point inside the small browser's window, where the keys go.
+const WINDOW_POINT = [400, 300];
 const STEP_CALLS = {
   import: (subject) => `return await window.__bench.importSettle(${JSON.stringify(subject)});`,
   export: () => 'return await window.__bench.exportXml();',
@@ -59,6 +89,46 @@ async function measureOnce(session, baseUrl, side, { subject, steps }) {
   return figures;
 }
 
+async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) {
+  await session.command('POST', '/url', { url: `${baseUrl}/index.html?side=${side}` });
+  await waitFor(`the ${side} page`, () => session.execute('return !!window.__bench'), 30000);
+  const loaded = await session.executeAsync(`await window.__bench.ready; return await window.__bench.importSettle(${JSON.stringify(subject)});`);
+  if (!loaded.ok) throw new Error(`${side} ${subject}: ${loaded.error}`);
+  await session.execute('window.__bench.focusCanvas(); window.__keyTimes.length = 0;');
+  const figures = {};
+  for (const [index, key] of KEYS(tasks).entries()) {
+    pressKeysAt(desktop, ...WINDOW_POINT, key.chord);
+    const time = await waitFor(
+      `${side} ${subject} ${key.chord}`,
+      () => session.execute(`return window.__keyTimes[${index}] ?? null`),
+      KEY_TIMEOUT_MS,
+    );
+    const counts = await session.execute('return window.__bench.counts()');
+    if (!key.done(counts)) throw new Error(`${side} ${subject} ${key.chord}: the page shows ${JSON.stringify(counts)}`);
+    figures[key.chord] = time.ms;
+  }
+  return figures;
+}
+
+function printRows(rows) {
+  const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
+  for (const row of rows) {
+    console.log(row.map((cell, column) => (column === 0 ? cell.padEnd(widths[column]) : cell.padStart(widths[column]))).join('  '));
+  }
+}
+
+function reportKeys(keyed) {
+  console.log(`\nkeys through the X server, key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
+  const rows = [['row', 'program', 'bare', 'ratio']];
+  for (const { subject, label, tasks } of KEYED_SUBJECTS) {
+    for (const key of KEYS(tasks)) {
+      const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures[key.chord])));
+      rows.push([`${label}: ${key.label}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
+    }
+  }
+  printRows(rows);
+}
+
 function report(samples, engine) {
   console.log(`editor vs bare modeler, ${RUNS} runs each, medians in ms (${engine})`);
   const extra = SIDES.includes('uncaptioned');
@@ -71,28 +141,39 @@ function report(samples, engine) {
       rows.push(row);
     }
   }
-  const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
-  for (const row of rows) {
-    console.log(row.map((cell, column) => (column === 0 ? cell.padEnd(widths[column]) : cell.padStart(widths[column]))).join('  '));
-  }
+  printRows(rows);
 }
 
 async function main() {
   const samples = Object.fromEntries(SUBJECTS.map(({ subject }) => [subject, Object.fromEntries(SIDES.map((side) => [side, []]))]));
+  const keyed = Object.fromEntries(KEYED_SUBJECTS.map(({ subject }) => [subject, { program: [], bare: [] }]));
   let engine = '';
-  await withEnginePage(join(HERE, 'editor', 'vite.config.mjs'), async ({ session, baseUrl }) => {
-    await session.command('POST', '/timeouts', { script: SCRIPT_TIMEOUT_MS });
-    for (let run = 0; run < RUNS; run++) {
-      // Each side goes first in turn.
-      const order = SIDES.map((_, index) => SIDES[(index + run) % SIDES.length]);
-      for (const subject of SUBJECTS) {
-        for (const side of order) samples[subject.subject][side].push(await measureOnce(session, baseUrl, side, subject));
+  const desktop = await Desktop.start();
+  try {
+    await withEnginePage(join(HERE, 'editor', 'vite.config.mjs'), async ({ session, baseUrl }) => {
+      await session.command('POST', '/timeouts', { script: SCRIPT_TIMEOUT_MS });
+      for (let run = 0; run < RUNS; run++) {
+        // Each side goes first in turn.
+        const order = SIDES.map((_, index) => SIDES[(index + run) % SIDES.length]);
+        for (const subject of KEYED_ONLY ? [] : SUBJECTS) {
+          for (const side of order) samples[subject.subject][side].push(await measureOnce(session, baseUrl, side, subject));
+        }
+        if (run < KEYED_RUNS) {
+          for (const subject of KEYED_SUBJECTS) {
+            for (const side of order.filter((name) => name !== 'uncaptioned' && (process.env.KIV_BENCH_SIDE ?? name) === name)) {
+              keyed[subject.subject][side].push(await measureKeys(session, baseUrl, desktop, side, subject));
+            }
+          }
+        }
+        process.stderr.write(`run ${run + 1} of ${RUNS} done\n`);
       }
-      process.stderr.write(`run ${run + 1} of ${RUNS} done\n`);
-    }
-    engine = await session.execute('return navigator.userAgent');
-  });
-  report(samples, engine);
+      engine = await session.execute('return navigator.userAgent');
+    }, { desktop });
+  } finally {
+    await desktop.stop();
+  }
+  if (!KEYED_ONLY) report(samples, engine);
+  reportKeys(keyed);
 }
 
 main().catch((error) => {

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Every benchmark in one command: start-up, memory and invoke round trip
 // against the floor program, then the editor against the bare modeler when
-// that bench is present. Prints figures and ratios; a measurement, not a test.
+// that bench is present, then the save at 5,000 tasks (set against the
+// editor's export row). Prints figures and ratios; a measurement, not a test.
 //
 //   node bench/run.mjs [--runs N]          (default 7, at least 7 for figures that count)
 
@@ -15,6 +16,7 @@ const bench = (name) => fileURLToPath(new URL(name, import.meta.url));
 
 const steps = [[bench('startup.mjs'), '--runs', values.runs]];
 if (existsSync(bench('editor.mjs'))) steps.push([bench('editor.mjs'), values.runs]);
+steps.push([bench('save.mjs'), '--runs', values.runs]);
 
 let failed = false;
 for (const [script, ...args] of steps) {

@@ -4,6 +4,7 @@
 // editor defers is counted.
 import { diagram } from '../../web/editor/browser-tests/diagrams';
 import { referenceDiagrams } from '../../web/editor/browser-tests/fixtures';
+import { installKeyTimer } from './key-timer';
 
 export interface Side {
   /** Imports the document and fits it into the view. */
@@ -65,6 +66,9 @@ export interface Bench {
   importSettle(subject: string): Promise<{ ms: number; tasks: number }>;
   exportXml(): Promise<{ ms: number; length: number }>;
   deleteHalf(): Promise<{ ms: number; tasks: number }>;
+  /** Gives the canvas the keyboard, for keys pressed through the X server. */
+  focusCanvas(): void;
+  counts(): { tasks: number; selected: number };
 }
 
 declare global {
@@ -75,6 +79,7 @@ declare global {
 
 export function installBench(open: () => Promise<Side>): void {
   let side: Side;
+  installKeyTimer();
   window.__bench = {
     ready: open().then((opened) => {
       side = opened;
@@ -96,6 +101,12 @@ export function installBench(open: () => Promise<Side>): void {
       const half = tasksOf(side).filter((_, index) => index % 2 === 0);
       const ms = await timed(() => side.service('modeling').removeElements(half));
       return { ms, tasks: tasksOf(side).length };
+    },
+    focusCanvas() {
+      side.service('canvas').focus();
+    },
+    counts() {
+      return { tasks: tasksOf(side).length, selected: side.service('selection').get().length };
     },
   };
 }

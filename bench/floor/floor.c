@@ -1,7 +1,8 @@
 // The least a GTK 3 + WebKit2GTK 4.1 program does to show a page: a secure
 // scheme of its own serving an HTML document and a module script from memory,
-// and one call from the page answered the way the program answers (a JSON
-// text posted in, a settle script evaluated out). Logs "window main loaded"
+// and one call from the page answered the way the program answers a short
+// answer (a JSON text posted in, the answer's JSON text as the message's
+// reply). Logs "window main loaded"
 // and "window main ready" (after that call) under G_MESSAGES_DEBUG=floor.
 //   floor [page]   e.g. "index.html?rounds=500" for the round-trip figure
 //   floor --root DIR [page]   serves the files of DIR instead (a built page
@@ -14,10 +15,10 @@
 static const char kIndex[] = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title></title>"
   "<script type=\"module\" src=\"/main.js\"></script></head><body></body></html>";
 static const char kMain[] =
-  "const pending = new Map(); let next = 1;\n"
-  "window.__settle = (id, ok, value) => { const p = pending.get(id); pending.delete(id); (ok ? p.resolve : p.reject)(value); };\n"
-  "const invoke = (cmd, args = {}) => new Promise((resolve, reject) => { const id = next++;\n"
-  "  pending.set(id, { resolve, reject }); webkit.messageHandlers.floor.postMessage(JSON.stringify({ id, cmd, args })); });\n"
+  "let next = 1;\n"
+  "const invoke = async (cmd, args = {}) => {\n"
+  "  const [ok, value] = JSON.parse(await webkit.messageHandlers.floor.postMessage(JSON.stringify({ id: next++, cmd, args })));\n"
+  "  if (!ok) throw value; return value; };\n"
   "await invoke('listen', { event: 'close-requested' });\n"
   "const rounds = Number(new URLSearchParams(location.search).get('rounds') ?? 0);\n"
   "if (rounds > 0) { const times = [];\n"  // batches of 50: the clock is coarse
@@ -68,19 +69,20 @@ static void serve(WebKitURISchemeRequest* request, gpointer unused) {
   g_object_unref(stream);
 }
 
-static void on_message(WebKitUserContentManager* content, WebKitJavascriptResult* result, gpointer view) {
-  JSCValue* posted = webkit_javascript_result_get_js_value(result);
+static gboolean on_message(WebKitUserContentManager* content, JSCValue* posted, WebKitScriptMessageReply* reply,
+                           gpointer unused) {
+  JSCContext* context = jsc_value_get_context(posted);
   char* text = jsc_value_to_string(posted);
-  JSCValue* call = jsc_value_new_from_json(jsc_value_get_context(posted), text);
-  JSCValue* id = jsc_value_object_get_property(call, "id");
+  JSCValue* call = jsc_value_new_from_json(context, text);
   JSCValue* cmd = jsc_value_object_get_property(call, "cmd");
   char* name = jsc_value_to_string(cmd);
   JSCValue* answer = g_str_equal(name, "get_startup_args")
-    ? jsc_value_new_array_from_strv(jsc_value_get_context(posted), (const char* const*)arguments)
-    : jsc_value_new_null(jsc_value_get_context(posted));
+    ? jsc_value_new_array_from_strv(context, (const char* const*)arguments)
+    : jsc_value_new_null(context);
   char* json = jsc_value_to_json(answer, 0);
-  char* script = g_strdup_printf("window.__settle(%d,true,%s);", jsc_value_to_int32(id), json);
-  webkit_web_view_evaluate_javascript(view, script, -1, NULL, NULL, NULL, NULL, NULL);
+  char* record = g_strdup_printf("[true,%s]", json);
+  JSCValue* value = jsc_value_new_string(context, record);
+  webkit_script_message_reply_return_value(reply, value);
   if (g_str_equal(name, "listen")) g_debug("window main ready");
   if (g_str_equal(name, "report")) {
     JSCValue* args = jsc_value_object_get_property(call, "args");
@@ -88,8 +90,9 @@ static void on_message(WebKitUserContentManager* content, WebKitJavascriptResult
     g_print("round trip median %.4f ms\n", jsc_value_to_double(median));
     g_object_unref(median); g_object_unref(args);
   }
-  g_free(script); g_free(json); g_free(name); g_free(text);
-  g_object_unref(answer); g_object_unref(cmd); g_object_unref(id); g_object_unref(call);
+  g_object_unref(value); g_free(record); g_free(json); g_free(name); g_free(text);
+  g_object_unref(answer); g_object_unref(cmd); g_object_unref(call);
+  return TRUE;
 }
 
 static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer unused) {
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "floor");
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  g_signal_connect(content, "script-message-received::floor", G_CALLBACK(on_message), view);
-  webkit_user_content_manager_register_script_message_handler(content, "floor");
+  g_signal_connect(content, "script-message-with-reply-received::floor", G_CALLBACK(on_message), NULL);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "floor", NULL);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);

@@ -42,3 +42,14 @@ export function buildProgram() {
   quietly('cmake', ['--build', dir, '-j4']);
   return join(dir, 'src', 'kiv-strovo');
 }
+
+// The key tool of the end-to-end tests (keys through the X server's test
+// extension), compiled here like the floor.
+export function buildKeyTool() {
+  mkdirSync(OUT, { recursive: true });
+  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'x11', 'xtst'], { encoding: 'utf8' }).trim().split(/\s+/);
+  const binary = join(OUT, 'keys');
+  const sources = ['test_keys.cpp', 'x_chord.cpp'].map((name) => join(ROOT, 'tests', 'platform', name));
+  quietly('c++', ['-O2', '-std=c++17', '-o', binary, ...sources, ...flags]);
+  return binary;
+}

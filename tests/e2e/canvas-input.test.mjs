@@ -4,20 +4,11 @@
 // toolkit's search box.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import {
-  Desktop,
-  launchApp,
-  pointerSteps,
-  pressKeysAt,
-  ScriptedDialogs,
-  viewportOrigin,
-  waitFor,
-  waitForStartUp,
-} from './harness.mjs';
+import { launchWithDiagram, pointerSteps, pressKeysAt, viewportOrigin, waitFor } from './harness.mjs';
 import { tasksDiagram } from './screen-support.mjs';
 
 const SHOTS = process.env.KIV_TEST_SHOTS;
@@ -90,15 +81,7 @@ describe('the canvas with real pointer and keys', () => {
   };
 
   before(async () => {
-    desktop = await Desktop.start();
-    const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
-    writeFileSync(file(), DIAGRAM);
-    app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
-    session = app.session;
-    await waitForStartUp(session);
-    dialogs.answer(file());
-    pressKeysAt(desktop, 640, 400, 'ctrl+o');
-    await session.waitForScript('the diagram', `return !!document.querySelector('${shapeCss('Task_C')}')`);
+    ({ desktop, app, session } = await launchWithDiagram('tools.kiv', DIAGRAM, 'Task_C'));
     origin = await viewportOrigin(desktop, session);
   });
 

@@ -459,3 +459,19 @@ export function oneTaskDiagram(taskName) {
 </bpmn:definitions>
 `;
 }
+
+// Starts the program on a desktop of its own and opens a diagram as a user
+// does: `xml` is written to `name` in the home folder and picked with Ctrl+O.
+// Resolves once the shape of `shapeId` is drawn.
+export async function launchWithDiagram(name, xml, shapeId) {
+  const desktop = await Desktop.start();
+  const file = join(desktop.home, name);
+  const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
+  writeFileSync(file, xml);
+  const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+  await waitForStartUp(app.session);
+  dialogs.answer(file);
+  pressKeysAt(desktop, 640, 400, 'ctrl+o');
+  await app.session.waitForScript('the diagram', `return !!document.querySelector('.djs-shape[data-element-id="${shapeId}"]')`);
+  return { desktop, app, session: app.session, file };
+}

@@ -8,20 +8,11 @@ import 'bpmn-js/dist/assets/bpmn-js.css';
 import 'bpmn-js/dist/assets/bpmn-font/css/bpmn.css';
 import { newDiagramXml } from '../../../web/editor/template';
 
-declare const webkit: { messageHandlers: { floor: { postMessage(text: string): void } } };
+declare const webkit: { messageHandlers: { floor: { postMessage(text: string): Promise<string> } } };
 
-const pending = new Map<number, () => void>();
-(window as any).__settle = (id: number) => {
-  pending.get(id)?.();
-  pending.delete(id);
-};
+// Answered as the program answers a short call: the reply to the message.
 let next = 1;
-const invoke = (cmd: string, args = {}) =>
-  new Promise<void>((resolve) => {
-    const id = next++;
-    pending.set(id, resolve);
-    webkit.messageHandlers.floor.postMessage(JSON.stringify({ id, cmd, args }));
-  });
+const invoke = (cmd: string, args = {}) => webkit.messageHandlers.floor.postMessage(JSON.stringify({ id: next++, cmd, args }));
 
 const modeler: any = new Modeler({ container: document.getElementById('stage') });
 await modeler.importXML(newDiagramXml('Untitled Workflow'));

@@ -5,8 +5,11 @@
 // model parents the toolkit cannot find, the targets of data input
 // associations, lanes without a pool, the lanes' node lists, the flows
 // other tools drew against the rules, the bounds a file was opened with and
-// the facts an undo would rebuild rather than put back.
+// the facts an undo would rebuild rather than put back; the step-type
+// entries kept in step within the command that adds or removes tasks, and
+// edits of many elements at once in time that grows with their number.
 import type { KindSource } from '../kind-lookup';
+import BulkEditsModule from './bulk-edits';
 import GuardedCommandStackModule from './command-guard';
 import CustomContextPad from './context-pad';
 import DataInputTargetsModule from './data-input-targets';
@@ -21,6 +24,7 @@ import CustomRules from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
+import { StepTypeEntryModule } from '../workflow-meta';
 
 export function editorModules(kinds: KindSource) {
   const customModule = {
@@ -43,5 +47,7 @@ export function editorModules(kinds: KindSource) {
     KeptFlowsModule,
     KeepImportedBoundsModule,
     ExactUndoModule,
+    StepTypeEntryModule,
+    BulkEditsModule,
   ];
 }

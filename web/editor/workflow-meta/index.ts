@@ -16,3 +16,5 @@ export {
   type ModelingLike,
 } from './step-types';
 export { StepTypeUpkeep, type UpkeepJob } from './entry-upkeep';
+export { entriesAfterChange, type ShapeChange } from './entries-after-change';
+export { SET_ENTRIES_COMMAND, StepTypeEntryModule } from './step-type-entry-module';

@@ -29,11 +29,11 @@ export function stepTypeOf(element: DiagramElement): string | null {
   return element.businessObject?.stepType || '';
 }
 
-function entryStepType(entry: ModdleElement): string {
+export function entryStepType(entry: ModdleElement): string {
   return entry.stepType || '';
 }
 
-function stepTypesInUse(registry: ElementRegistryLike): string[] {
+export function stepTypesInUse(registry: ElementRegistryLike): string[] {
   const seen = new Set<string>();
   for (const element of registry.getAll()) {
     const stepType = stepTypeOf(element);
@@ -42,7 +42,7 @@ function stepTypesInUse(registry: ElementRegistryLike): string[] {
   return [...seen];
 }
 
-interface MetaParts {
+export interface MetaParts {
   container: ModdleElement;
   entries: ModdleElement[];
   meta: ModdleElement;
@@ -50,7 +50,13 @@ interface MetaParts {
 
 // Steps shared by the full run and the single-entry variant: what they
 // create stays in the model whatever the answer.
-function ensureMeta(rootBo: ModdleElement, moddle: ModdleFactory): MetaParts {
+/** The meta object of the diagram root, if it has one; creates nothing. */
+export function existingMeta(rootBo: ModdleElement): ModdleElement | undefined {
+  const values: ModdleElement[] | undefined = rootBo.get('extensionElements')?.values;
+  return values?.find((value) => value.$type === WORKFLOW_META_TYPE);
+}
+
+export function ensureMeta(rootBo: ModdleElement, moddle: ModdleFactory): MetaParts {
   const container = ensureExtensionElements(rootBo, moddle);
   const values: ModdleElement[] = container.get('values');
   let meta = values.find((value) => value.$type === WORKFLOW_META_TYPE);
@@ -62,11 +68,16 @@ function ensureMeta(rootBo: ModdleElement, moddle: ModdleFactory): MetaParts {
   return { container, meta, entries: meta.get('taskTypeEntries') };
 }
 
-function appendEntry(parts: MetaParts, moddle: ModdleFactory, stepType: string, kinds: KindLookup): void {
+/** A new entry for the step type, described by its kind. */
+export function newEntry(meta: ModdleElement, moddle: ModdleFactory, stepType: string, kinds: KindLookup): ModdleElement {
   const description = taskKind(kinds, stepType)?.description ?? '';
   const entry = moddle.create(TASK_TYPE_ENTRY_TYPE, { stepType, description });
-  entry.$parent = parts.meta;
-  parts.entries.push(entry);
+  entry.$parent = meta;
+  return entry;
+}
+
+function appendEntry(parts: MetaParts, moddle: ModdleFactory, stepType: string, kinds: KindLookup): void {
+  parts.entries.push(newEntry(parts.meta, moddle, stepType, kinds));
 }
 
 function recordChange(modeling: ModelingLike, rootElement: DiagramElement, container: ModdleElement): void {
@@ -132,9 +143,7 @@ export function pruneTaskTypeEntry(
   if (elementRegistry.getAll().some((element) => stepTypeOf(element) === stepType)) return false;
 
   const container: ModdleElement | undefined = rootBo.get('extensionElements');
-  const values: ModdleElement[] | undefined = container?.values;
-  const meta = values?.find((value) => value.$type === WORKFLOW_META_TYPE);
-  const entries: ModdleElement[] | undefined = meta?.taskTypeEntries;
+  const entries = existingMeta(rootBo)?.taskTypeEntries as ModdleElement[] | undefined;
   if (!container || !entries) return false;
 
   if (!filterEntries(entries, (entryType) => entryType !== stepType)) return false;

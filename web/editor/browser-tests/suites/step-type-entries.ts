@@ -61,37 +61,47 @@ test('a text that is not XML keeps the previous diagram and reports the failure'
   editor.close();
 });
 
-test('a new Context task adds its entry on the next turn; a second one adds nothing', async () => {
+test('a new Context task adds its entry in the step of its creation; a second one adds nothing', async () => {
   const editor = await openEditor();
   documentStore.markClean();
   addTask(editor, 'context', 200);
-  await nextTurn();
   equal(editor.entries(), [['context', description('context')]], 'entries');
   truthy(get(documentStore).isDirty, 'dirty');
-  equal(stackDepth(editor), 2, 'creation and entry');
+  await nextTurn();
+  equal(stackDepth(editor), 1, 'creation with its entry');
   addTask(editor, 'context', 400);
   await nextTurn();
   equal(editor.entries().length, 1, 'entries after the second');
-  equal(stackDepth(editor), 3, 'only the second creation');
+  equal(stackDepth(editor), 2, 'only the second creation');
+  editor.component.undo();
+  editor.component.undo();
+  await nextTurn();
+  equal(editor.entries(), [], 'both creations undone');
   editor.close();
 });
 
-test('deleting the last Rule task drops its entry in a step of its own; undo brings it back anew', async () => {
+test('deleting the last Rule task drops its entry in the same step; one undo brings both back, one redo takes both', async () => {
   const editor = await openEditor({
-    xml: diagram([{ id: 'R1', attrs: 'kiv:stepType="rule"' }], [], metaWith([['rule', 'edited by hand']])),
+    xml: diagram([{ id: 'R1', attrs: 'kiv:stepType="rule"' }, { id: 'T1', attrs: 'kiv:stepType="tool"' }], [], metaWith([['rule', 'edited by hand'], ['tool', 'mine']])),
   });
   const commandStack = editor.service('commandStack');
+  // What the import left for later has run before a user can act.
+  await nextTurn();
   editor.service('modeling').removeShape(editor.element('R1'));
+  equal(editor.entries(), [['tool', 'mine']], 'after delete');
   await nextTurn();
-  equal(editor.entries(), [], 'after delete');
-  editor.component.undo();
-  await nextTurn();
-  equal(editor.entries(), [], 'after undoing the entry step');
+  equal(stackDepth(editor), 1, 'one step');
   editor.component.undo();
   await nextTurn();
   truthy(editor.element('R1'), 'task back');
-  equal(editor.entries(), [['rule', description('rule')]], 'entry added anew');
-  equal(commandStack.canRedo(), false, 'redo');
+  equal(editor.entries(), [['rule', 'edited by hand'], ['tool', 'mine']], 'entry back as it was');
+  equal(commandStack.canUndo(), false, 'nothing left to undo');
+  editor.component.redo();
+  await nextTurn();
+  equal(editor.element('R1'), undefined, 'task gone again');
+  equal(editor.entries(), [['tool', 'mine']], 'after redo');
+  equal(commandStack.canRedo(), false, 'redo used up');
+  equal(stackDepth(editor), 1, 'still one step');
   editor.close();
 });
 

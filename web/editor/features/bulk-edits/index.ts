@@ -1,0 +1,14 @@
+import DeselectBeforeRemoval from './DeselectBeforeRemoval';
+import OrderingMemo from './OrderingMemo';
+import DrawnOncePerChange from './DrawnOncePerChange';
+
+export { removedWith } from './removed-with';
+export { orderingMemo } from './OrderingMemo';
+
+/** Edits of many elements at once in time that grows with their number. */
+export default {
+  __init__: ['deselectBeforeRemoval', 'orderingMemo', 'drawnOncePerChange'],
+  deselectBeforeRemoval: ['type', DeselectBeforeRemoval],
+  orderingMemo: ['type', OrderingMemo],
+  drawnOncePerChange: ['type', DrawnOncePerChange],
+};

@@ -1,0 +1,130 @@
+// Keeps the step-type entries in step inside the command that adds or
+// removes task shapes: once the outermost command has run, the entries it
+// calls for are set by one more command of the same undo step. One undo then
+// takes back the shapes and their entries together, one redo does both again.
+import type { KindSource } from '../kind-lookup';
+import { getDiagramRoot, type CanvasRoots, type RootElement } from '../diagram-editor/diagram-root';
+import { entriesAfterChange } from './entries-after-change';
+import type { ModdleElement, ModdleFactory } from './extension-elements';
+import { ensureMeta, existingMeta, newEntry, stepTypeOf, stepTypesInUse, type DiagramElement, type ElementRegistryLike } from './step-types';
+
+export const SET_ENTRIES_COMMAND = 'kiv.stepTypeEntries.set';
+
+// After every other listener of the outermost command, which may still add
+// or remove shapes.
+const AFTER_ALL = -100000;
+
+interface Action {
+  command: string;
+  context: unknown;
+}
+
+interface Execution {
+  actions: Action[];
+  trigger: 'execute' | 'undo' | 'redo' | 'clear' | null;
+}
+
+interface CommandStackLike {
+  _currentExecution: Execution;
+  execute(command: string, context: unknown): void;
+  registerHandler(command: string, handler: new () => unknown): void;
+}
+
+interface EventBusLike {
+  on(event: string, priority: number, listener: (event: any) => void): void;
+  on(event: string, listener: (event: any) => void): void;
+}
+
+interface SetEntriesContext {
+  rootElement: RootElement;
+  meta: ModdleElement;
+  entries: ModdleElement[];
+  previous?: ModdleElement[];
+}
+
+function replaceInPlace(list: ModdleElement[], items: readonly ModdleElement[]): void {
+  list.splice(0, list.length, ...items);
+}
+
+// Sets the entry list of the meta object in place, so that whoever holds the
+// list sees the change; the diagram root counts as changed.
+export class SetEntriesHandler {
+  execute(context: SetEntriesContext): RootElement[] {
+    const list: ModdleElement[] = context.meta.get('taskTypeEntries');
+    context.previous = list.slice();
+    replaceInPlace(list, context.entries);
+    return [context.rootElement];
+  }
+
+  revert(context: SetEntriesContext): RootElement[] {
+    replaceInPlace(context.meta.get('taskTypeEntries'), context.previous ?? []);
+    return [context.rootElement];
+  }
+}
+
+export default class StepTypeEntryBehavior {
+  static $inject = ['eventBus', 'commandStack', 'canvas', 'elementRegistry', 'moddle', 'kivKindSource'];
+
+  private added = new Set<string>();
+  private removed = new Set<string>();
+  private settingEntries = false;
+
+  constructor(
+    eventBus: EventBusLike,
+    private readonly commandStack: CommandStackLike,
+    private readonly canvas: CanvasRoots,
+    private readonly elementRegistry: ElementRegistryLike,
+    private readonly moddle: ModdleFactory,
+    private readonly kinds: KindSource,
+  ) {
+    commandStack.registerHandler(SET_ENTRIES_COMMAND, SetEntriesHandler);
+    eventBus.on('shape.added', (event: { element: DiagramElement }) => this.note(this.added, event.element));
+    eventBus.on('shape.removed', (event: { element: DiagramElement }) => this.note(this.removed, event.element));
+    eventBus.on('commandStack.postExecuted', AFTER_ALL, (event: Action) => this.afterCommand(event));
+  }
+
+  // Only shapes that a command executed for the first time adds or removes
+  // count: an import is brought up to date as a whole, and undo and redo
+  // bring back the entries with the shapes.
+  private note(into: Set<string>, element: DiagramElement): void {
+    if (this.commandStack._currentExecution.trigger !== 'execute') return;
+    const stepType = stepTypeOf(element);
+    if (stepType !== null) into.add(stepType);
+  }
+
+  private afterCommand(finished: Action): void {
+    const outermost = this.commandStack._currentExecution.actions[0];
+    const isOutermost = outermost?.command === finished.command && outermost.context === finished.context;
+    if (!isOutermost || this.settingEntries) return;
+    const added = this.added;
+    const removed = this.removed;
+    this.added = new Set();
+    this.removed = new Set();
+    if (added.size > 0 || removed.size > 0) this.bringEntriesInStep(added, removed);
+  }
+
+  private bringEntriesInStep(added: Set<string>, removed: Set<string>): void {
+    const root = getDiagramRoot(this.canvas);
+    const rootBo: ModdleElement | undefined = root?.businessObject;
+    if (!root || !rootBo) return;
+    // Like the single-step variants: a task coming in makes the container
+    // and the meta object when missing, a task going creates nothing.
+    const meta = added.size > 0 ? ensureMeta(rootBo, this.moddle).meta : existingMeta(rootBo);
+    const entries: ModdleElement[] | undefined = meta?.taskTypeEntries;
+    if (!meta || !entries) return;
+
+    const kinds = this.kinds();
+    const next = entriesAfterChange(
+      entries,
+      { added, removed, inUse: new Set(stepTypesInUse(this.elementRegistry)) },
+      (stepType) => newEntry(meta, this.moddle, stepType, kinds),
+    );
+    if (!next) return;
+    this.settingEntries = true;
+    try {
+      this.commandStack.execute(SET_ENTRIES_COMMAND, { rootElement: root, meta, entries: next });
+    } finally {
+      this.settingEntries = false;
+    }
+  }
+}
