@@ -8,9 +8,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { setTimeout as sleep } from 'node:timers/promises';
-
-import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, settleEveryWindow, waitFor, waitForStartUp } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
 
 // F10 opens the application menu; its third row is "Check for Updates…".
@@ -134,7 +132,7 @@ describe('"Relaunch" with unsaved changes in two windows', () => {
     const before = dialogs.shown().length;
     checkForUpdatesFromMenu(desktop);
     await waitFor('both update questions', () => dialogs.shown().length >= before + 2, 20000);
-    await sleep(500);
+    await settleEveryWindow(app.session);
     const ready = dialogs.shown().slice(before);
     assert.deepEqual(ready.map((d) => d.title), ['Update Ready', 'Update Ready']);
     dialogs.answer(false, true, ...unsaved);
@@ -144,7 +142,7 @@ describe('"Relaunch" with unsaved changes in two windows', () => {
   it('asks nothing more and keeps everything when the first question is dismissed', async () => {
     const from = await relaunch(null);
     await waitFor('the unsaved-changes question', () => dialogs.shown().length >= from + 1, 10000);
-    await sleep(1500);
+    await settleEveryWindow(app.session);
     const asked = dialogs.shown().slice(from);
     assert.equal(asked.length, 1, JSON.stringify(asked));
     assert.equal(asked[0].title, 'Unsaved Changes');
