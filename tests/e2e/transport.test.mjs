@@ -129,12 +129,15 @@ describe('the end of the process by a signal', () => {
       child.stderr.on('data', (d) => (stderr += d));
       child.stdout.resume();
       const exited = new Promise((resolve) => child.once('exit', (code, sig) => resolve({ code, signal: sig })));
-      await waitFor('the main window', async () => (await desktop.windows()).length > 0, 20000);
+      await waitFor('the main window', async () => (await desktop.windows()).length > 0, 20000).catch((error) => {
+        child.kill('SIGKILL');
+        throw new Error(`${error.message}\n${stderr}`);
+      });
       // The webview's own processes end after the program; the next launch
       // and the desktop's removal wait for them.
       const started = descendantsOf(child.pid);
       child.kill(signal);
-      const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), boundFor(10000)))]);
+      const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), boundFor(10000)).unref())]);
       if (end === 'still running') child.kill('SIGKILL');
       await waitFor('the webview processes to end', () => started.every((pid) => !existsSync(`/proc/${pid}`)), 10000);
       assert.deepEqual(end, { code: 0, signal: null }, stderr);
