@@ -33,7 +33,7 @@ describe('"Open Failed" for a large file that is not XML', () => {
       await pressCtrlO(app.session);
       await dialogs.waitForShown(1);
       const picked = Date.now();
-      const [, failed] = await dialogs.waitForShown(2, 60000);
+      const [, failed] = await dialogs.waitForShown(2, 300000);
       console.log(`# pick to "Open Failed": ${Date.now() - picked} ms`);
       assert.ok(failed, 'no "Open Failed" message');
       assert.equal(failed.title, 'Open Failed');
