@@ -6,10 +6,9 @@
 #   build/tsan  the C++ suites that need no display, with ThreadSanitizer;
 #   build/fuzz  each fuzz target replays its corpus, then fuzzes for a while.
 # The sanitizer trees pack build/test's page instead of building their own;
-# their suites run side by side once both are built. Jobs follow the cores
-# and the memory (tests/capacity.sh). On a machine of fewer than four cores
-# the three builds do not fit in CI's time: there build/tsan is left out,
-# and the output says so at the start and in its last line.
+# their suites run side by side once both are built, on a machine of four
+# cores or more, and one after the other on a smaller one. Jobs follow the
+# cores and the memory (tests/capacity.sh).
 # Extra arguments go to each `ctest` run (for example `-R Feed`).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -68,15 +67,8 @@ run_labels() {
 }
 ctest_args=("$@")
 
-# Every stage, or the named subset on a small machine.
-subset=""
-if [ "$kiv_cores" -lt 4 ]; then
-  subset="SUBSET: build/tsan (ThreadSanitizer) is left out on this machine of $kiv_cores cores; it runs on 4 cores or more"
-fi
-
 stage "set-up and build/test's page"
 kiv_capacity_line
-[ -z "$subset" ] || printf '=== %s\n' "$subset"
 scripts/setup.sh
 scripts/configure-test-tree.sh build/test
 cmake --build build/test --target kiv_web -j"$kiv_build_jobs"
@@ -104,32 +96,28 @@ status=0
 stage "build/asan: AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitizer_tree build/asan address,undefined --target "${asan_targets[@]}"
 stage_done "build/asan build"
-if [ -z "$subset" ]; then
-  stage "build/tsan: ThreadSanitizer"
-  sanitizer_tree build/tsan thread --target "${tsan_targets[@]}"
-  stage_done "build/tsan build"
-fi
+stage "build/tsan: ThreadSanitizer"
+sanitizer_tree build/tsan thread --target "${tsan_targets[@]}"
+stage_done "build/tsan build"
 
 # The suites on a display take longest and use little of the processor:
 # on four cores or more both trees' suites run side by side, each into a log
 # of its own, build/asan with three quarters of the machine.
+stage "build/asan: every C++ suite; build/tsan: the C++ suites without a display"
 asan_ok=0 tsan_ok=0
-if [ -z "$subset" ]; then
-  stage "build/asan: every C++ suite; build/tsan: the C++ suites without a display"
+if [ "$kiv_cores" -ge 4 ]; then
   run_labels build/asan 75 "${asan_labels[@]}" >build/asan/suites.log 2>&1 &
   asan_run=$!
   run_labels build/tsan 25 "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 &
   tsan_run=$!
   wait $asan_run || asan_ok=1
   wait $tsan_run || tsan_ok=1
-  runs=("build/asan $asan_ok" "build/tsan $tsan_ok")
 else
-  stage "build/asan: every C++ suite"
   run_labels build/asan 100 "${asan_labels[@]}" >build/asan/suites.log 2>&1 || asan_ok=1
-  runs=("build/asan $asan_ok")
+  run_labels build/tsan 100 "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 || tsan_ok=1
 fi
 # The whole log of a tree whose suites failed; otherwise CTest's summary.
-for run in "${runs[@]}"; do
+for run in "build/asan $asan_ok" "build/tsan $tsan_ok"; do
   read -r tree failed <<<"$run"
   printf '\n--- %s\n' "$tree"
   if [ "$failed" -ne 0 ]; then
@@ -148,6 +136,5 @@ if [ -x tests/fuzz/run.sh ]; then
   stage_done "fuzzing"
 fi
 
-printf '\n=== sanitizers and fuzzing: %d s, %s%s\n' $((SECONDS - began)) "$([ $status -eq 0 ] && echo passed || echo FAILED)" \
-  "${subset:+ ($subset)}"
+printf '\n=== sanitizers and fuzzing: %d s, %s\n' $((SECONDS - began)) "$([ $status -eq 0 ] && echo passed || echo FAILED)"
 exit $status
