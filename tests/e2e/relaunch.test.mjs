@@ -8,7 +8,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, settleEveryWindow, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, settle, settleEveryWindow, waitFor, waitForStartUp } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
 
 // F10 opens the application menu; its third row is "Check for Updates…".
@@ -50,9 +50,14 @@ describe('update check on request', () => {
     ];
     for (const [i, c] of cases.entries()) {
       feed.set(c.feed);
-      dialogs.answer(false); // "Later", or the message's button
       checkForUpdatesFromMenu(desktop);
       const shown = await dialogs.waitForShown(i + 1, 20000);
+      // The check's answer and its "update:ready" reach the page while the
+      // question is open, so that it is asked once; then "Later", or the
+      // message's button.
+      await settle(app.session);
+      dialogs.answer(false);
+      await waitFor(`case ${i}: the answer taken`, () => dialogs.pending() === 0);
       const last = shown[i];
       assert.ok(last, `case ${i}: no dialog`);
       assert.equal(last.title, c.title, `case ${i}`);
