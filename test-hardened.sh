@@ -6,12 +6,14 @@
 #   build/tsan  the C++ suites that need no display, with ThreadSanitizer;
 #   build/fuzz  each fuzz target replays its corpus, then fuzzes for a while.
 # The sanitizer trees pack build/test's page instead of building their own;
-# their suites run side by side once both are built.
+# their suites run side by side once both are built, on a machine of four
+# cores or more, and one after the other on a smaller one. Jobs follow the
+# cores and the memory (tests/capacity.sh).
 # Extra arguments go to each `ctest` run (for example `-R Feed`).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
-jobs=$(nproc)
+source tests/capacity.sh
 fuzz_seconds=10
 began=$SECONDS
 
@@ -33,16 +35,21 @@ stage_done() {
   printf '=== %s: %d s\n' "$1" $((SECONDS - stage_began))
 }
 
-# Runs a tree's suites of the given labels and prints each label's result.
+# Runs a tree's suites of the given labels with the given share of the
+# machine (percent) and prints each label's result.
 run_labels() {
-  local tree=$1 rc=0 label names total failed
-  shift
+  local tree=$1 percent=$2 rc=0 label names total failed jobs
+  shift 2
   local labels=("$@")
   local pattern
   pattern="^($(IFS='|'; echo "${labels[*]}"))\$"
   local failed_log=$tree/Testing/Temporary/LastTestsFailed.log
   rm -f "$failed_log"
-  ctest --test-dir "$tree" --output-on-failure -j"$jobs" -L "$pattern" "${ctest_args[@]}" || rc=$?
+  jobs=$((kiv_test_jobs * percent / 100))
+  [ "$jobs" -lt 2 ] && jobs=2
+  kiv_resource_spec "$tree/ctest-resources.json" "$percent"
+  ctest --test-dir "$tree" --output-on-failure -j"$jobs" -L "$pattern" \
+    --resource-spec-file "$root/$tree/ctest-resources.json" "${ctest_args[@]}" || rc=$?
   for label in "${labels[@]}"; do
     names=$(ctest --test-dir "$tree" -N -L "^${label}\$" "${ctest_args[@]}" | sed -n 's/^ *Test *#[0-9]*: //p')
     total=$(grep -c . <<<"$names" || true)
@@ -61,9 +68,10 @@ run_labels() {
 ctest_args=("$@")
 
 stage "set-up and build/test's page"
+kiv_capacity_line
 scripts/setup.sh
 scripts/configure-test-tree.sh build/test
-cmake --build build/test --target kiv_web -j"$jobs"
+cmake --build build/test --target kiv_web -j"$kiv_build_jobs"
 stage_done "set-up"
 
 # The sanitizer trees build without optimisation and with line tables only,
@@ -81,7 +89,7 @@ sanitizer_tree() {
   shift 2
   CXX=clang++ scripts/configure-test-tree.sh "$tree" -G Ninja -DKIV_SANITIZE="$sanitizers" \
     -DKIV_PAGE_FROM_BUILD=build/test -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only"
-  cmake --build "$tree" -j"$jobs" "$@"
+  cmake --build "$tree" -j"$kiv_build_jobs" "$@"
 }
 
 status=0
@@ -93,15 +101,21 @@ sanitizer_tree build/tsan thread --target "${tsan_targets[@]}"
 stage_done "build/tsan build"
 
 # The suites on a display take longest and use little of the processor:
-# both trees' suites run side by side, each into a log of its own.
+# on four cores or more both trees' suites run side by side, each into a log
+# of its own, build/asan with three quarters of the machine.
 stage "build/asan: every C++ suite; build/tsan: the C++ suites without a display"
-run_labels build/asan "${asan_labels[@]}" >build/asan/suites.log 2>&1 &
-asan_run=$!
-run_labels build/tsan "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 &
-tsan_run=$!
 asan_ok=0 tsan_ok=0
-wait $asan_run || asan_ok=1
-wait $tsan_run || tsan_ok=1
+if [ "$kiv_cores" -ge 4 ]; then
+  run_labels build/asan 75 "${asan_labels[@]}" >build/asan/suites.log 2>&1 &
+  asan_run=$!
+  run_labels build/tsan 25 "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 &
+  tsan_run=$!
+  wait $asan_run || asan_ok=1
+  wait $tsan_run || tsan_ok=1
+else
+  run_labels build/asan 100 "${asan_labels[@]}" >build/asan/suites.log 2>&1 || asan_ok=1
+  run_labels build/tsan 100 "${tsan_labels[@]}" >build/tsan/suites.log 2>&1 || tsan_ok=1
+fi
 # The whole log of a tree whose suites failed; otherwise CTest's summary.
 for run in "build/asan $asan_ok" "build/tsan $tsan_ok"; do
   read -r tree failed <<<"$run"

@@ -14,8 +14,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 200); do
-  [ -s "$tmp/display" ] && break
+# Until the server names its display, or ends; at most a minute times
+# KIV_TEST_TIME_SCALE, as every test's wait.
+bound=$(awk -v s="${KIV_TEST_TIME_SCALE:-1}" 'BEGIN { s += 0; if (s <= 0) s = 1; print int(60 * s * 20) }')
+for _ in $(seq "$bound"); do
+  [ -s "$tmp/display" ] || ! kill -0 "$xvfb" 2>/dev/null && break
   sleep 0.05
 done
 if [ ! -s "$tmp/display" ]; then

@@ -3,6 +3,7 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { kindSigningPlugin } from './kinds/build/kind-signing-plugin.js';
 import { woff2OnlyPlugin } from './build/font-formats.js';
 import { bundledPackagesPlugin } from './build/bundled-packages.js';
+import { patience } from './test-support/time-scale';
 
 // The page is served from the program's own asset table, so every built file
 // must have a stable web path: the document and icon at the root, the rest
@@ -31,5 +32,11 @@ export default defineConfig({
     include: ['**/*.test.ts'],
     exclude: ['node_modules/**', 'dist/**'],
     environment: 'node',
+    // A case ends when its work does; the bound only says when to give up,
+    // and on a loaded machine the heavier cases take many times their quiet
+    // time. KIV_TEST_TIME_SCALE (default 1) scales it as it scales every
+    // other test's waits.
+    testTimeout: patience(60_000),
+    hookTimeout: patience(60_000),
   },
 });

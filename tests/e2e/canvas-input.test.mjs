@@ -8,7 +8,13 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchWithDiagram, pointerSteps, pressKeysAt, viewportOrigin, waitFor } from './harness.mjs';
+import {
+  launchWithDiagram,
+  pointerStepsSeen,
+  pressKeysAt,
+  viewportOrigin,
+  waitFor,
+} from './harness.mjs';
 import { tasksDiagram } from './screen-support.mjs';
 
 const SHOTS = process.env.KIV_TEST_SHOTS;
@@ -65,15 +71,19 @@ describe('the canvas with real pointer and keys', () => {
     pressKeysAt(desktop, 640, 400, 'Escape');
     await session.waitForScript('the tool put away', 'return !/djs-cursor-/.test(document.body.className)', 5000);
   };
-  // A press-drag-release as a hand makes it: the pointer comes near the start,
-  // glides the last stretch and rests there, so that the page has seen it
-  // arrive (the engine merges quick moves) before the button goes down. It
-  // never glides along the canvas border, where a drag scrolls the canvas.
-  const dragAlong = (from, ...through) => [
-    `move:${screen({ x: from.x - 30, y: from.y - 30 })}`, 'wait:100', `drag:${screen(from)}`, 'wait:150',
-    'down', 'wait:50', ...through.map((point) => `drag:${screen(point)}`), 'wait:100',
-  ];
-  const clickTool = async (title) => pointerSteps(desktop, `move:${screen(await centreOf(`.palette-btn[title="${title}"]`))}`, 'click');
+  // Pointer steps, then a wait until the page has seen them.
+  const pointer = (...steps) => pointerStepsSeen(desktop, session, origin, ...steps);
+  // A press-drag as a hand makes it: the pointer comes near the start, glides
+  // the last stretch, and the button goes down once the page has seen it
+  // arrive there (the engine merges quick moves); the drag ends when the page
+  // has seen the last point. It never glides along the canvas border, where a
+  // drag scrolls the canvas.
+  const dragAlong = async (from, ...through) => {
+    await pointer(`move:${screen({ x: from.x - 30, y: from.y - 30 })}`, `drag:${screen(from)}`);
+    await pointer('down');
+    await pointer(...through.map((point) => `drag:${screen(point)}`));
+  };
+  const clickTool = async (title) => pointer(`move:${screen(await centreOf(`.palette-btn[title="${title}"]`))}`, 'click');
   // An empty point of the canvas, left of the tasks.
   const emptyCanvas = async () => {
     const a = await rectOf(shapeCss('Task_A'));
@@ -97,22 +107,23 @@ describe('the canvas with real pointer and keys', () => {
     assert.deepEqual(styles, { label: 'none', bar: 'none', quick: 'none', status: 'none' });
     // The diagram form's description, with a real drag across its text.
     const open = await session.execute(`return document.querySelector('.activity-btn.active')?.title ?? ''`);
-    if (!open.startsWith('Properties')) pointerSteps(desktop, `move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
-    pointerSteps(desktop, `move:${screen(await emptyCanvas())}`, 'click');
+    if (!open.startsWith('Properties')) await pointer(`move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
+    await pointer(`move:${screen(await emptyCanvas())}`, 'click');
     const box = await session.waitForScript('a text area', `return !!document.querySelector('.properties-panel textarea')`, 3000);
     assert.ok(box);
     await session.execute(`const t = document.querySelector('.properties-panel textarea'); t.value = 'Some words to select'; t.dispatchEvent(new Event('input'));`);
     const t = await rectOf('.properties-panel textarea');
-    pointerSteps(desktop, ...dragAlong({ x: t.x + 12, y: t.y + 12 }, { x: t.x + t.width - 12, y: t.y + 12 }), 'up');
+    await dragAlong({ x: t.x + 12, y: t.y + 12 }, { x: t.x + t.width - 12, y: t.y + 12 });
+    await pointer('up');
     const selected = await session.execute(`const t = document.querySelector('.properties-panel textarea'); return t.value.slice(t.selectionStart, t.selectionEnd)`);
     assert.ok(selected.length > 4, JSON.stringify(selected));
     // The panel goes again, so that the canvas has its room for the drags below.
-    pointerSteps(desktop, `move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
+    await pointer(`move:${screen(await centreOf('.activity-btn[title^="Properties"]'))}`, 'click');
     await session.waitForScript('the panel closed', `return !document.querySelector('.properties-panel')`, 3000);
   });
 
   it('search: Ctrl+F on the canvas opens the search box below the quick bar, where typed text shows and finds the task', async () => {
-    pointerSteps(desktop, `move:${screen(await emptyCanvas())}`, 'click');
+    await pointer(`move:${screen(await emptyCanvas())}`, 'click');
     const view = await viewTranslation();
     pressKeysAt(desktop, 640, 400, 'ctrl+f');
     await session.waitForScript('the search box', `return document.querySelector('.djs-search-container')?.classList.contains('open')`, 3000);
@@ -141,7 +152,8 @@ describe('the canvas with real pointer and keys', () => {
     const placed = await modelPlace('Task_C');
     await clickTool('Hand tool');
     const from = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, ...dragAlong(from, { x: from.x + 120, y: from.y + 60 }), 'up');
+    await dragAlong(from, { x: from.x + 120, y: from.y + 60 });
+    await pointer('up');
     const moved = await viewTranslation();
     assert.ok(Math.abs(moved.x - before.x - 120) <= 2 && Math.abs(moved.y - before.y - 60) <= 2, JSON.stringify({ before, moved }));
     assert.deepEqual(await modelPlace('Task_C'), placed);
@@ -155,10 +167,10 @@ describe('the canvas with real pointer and keys', () => {
     const b = await rectOf(shapeCss('Task_B'));
     const from = { x: a.x - 20, y: a.y - 20 };
     const to = { x: b.x + b.width + 20, y: b.y + b.height + 20 };
-    pointerSteps(desktop, ...dragAlong(from, to));
+    await dragAlong(from, to);
     shot(desktop, 'lasso-drag');
     const lassoShown = await session.execute(`const l = document.querySelector('.djs-lasso-overlay'); return !!l && l.getBoundingClientRect().width > 100`);
-    pointerSteps(desktop, 'up');
+    await pointer('up');
     assert.equal(lassoShown, true, 'the lasso is drawn while dragging');
     await waitFor('the selection', async () => (await selectedIds()).length === 2, 3000).catch(() => {});
     assert.deepEqual(await selectedIds(), ['Task_A', 'Task_B']);
@@ -173,30 +185,32 @@ describe('the canvas with real pointer and keys', () => {
     const a = await rectOf(shapeCss('Task_A'));
     const b = await rectOf(shapeCss('Task_B'));
     const from = { x: (a.x + a.width + b.x) / 2, y: a.y + a.height / 2 };
-    pointerSteps(desktop, ...dragAlong(from, { x: from.x + 100, y: from.y }), 'up');
+    await dragAlong(from, { x: from.x + 100, y: from.y });
+    await pointer('up');
     const b1 = await modelPlace('Task_B');
     assert.deepEqual(await modelPlace('Task_A'), a0);
     assert.ok(Math.abs(b1.x - b0.x - 100 / scale) <= 3 && b1.y === b0.y, JSON.stringify({ b0, b1, scale }));
     // And back: a drag to the left removes the space again.
     await leaveTool();
     await clickTool('Space tool');
-    pointerSteps(desktop, ...dragAlong({ x: from.x + 100, y: from.y }, from), 'up');
+    await dragAlong({ x: from.x + 100, y: from.y }, from);
+    await pointer('up');
     const b2 = await modelPlace('Task_B');
     assert.ok(Math.abs(b2.x - b0.x) <= 3, JSON.stringify({ b0, b2 }));
     await leaveTool();
   });
 
   it('context pad: a connect drag from B over A to C draws a flow and selects no text on its way', async () => {
-    pointerSteps(desktop, `move:${screen(await centreOf(shapeCss('Task_B')))}`, 'click');
+    await pointer(`move:${screen(await centreOf(shapeCss('Task_B')))}`, 'click');
     const connect = await session.waitForScript('the context pad', `return !!document.querySelector('.djs-context-pad .entry[data-action="connect"]')`, 3000);
     assert.ok(connect);
     const from = await centreOf('.djs-context-pad .entry[data-action="connect"]');
     // Across A's label on the way, as a user's drag would go.
     const a = await centreOf(shapeCss('Task_A'));
     const c = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, ...dragAlong(from, a, c));
+    await dragAlong(from, a, c);
     shot(desktop, 'pad-drag');
-    pointerSteps(desktop, 'up');
+    await pointer('up');
     await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 1`, 3000);
     assert.equal(await selectedText(), '');
   });
@@ -205,7 +219,8 @@ describe('the canvas with real pointer and keys', () => {
     await clickTool('Global connect tool');
     const a = await centreOf(shapeCss('Task_A'));
     const c = await centreOf(shapeCss('Task_C'));
-    pointerSteps(desktop, ...dragAlong(a, c), 'up');
+    await dragAlong(a, c);
+    await pointer('up');
     await session.waitForScript('the flow', `return document.querySelectorAll('.djs-connection').length === 2`, 3000);
     assert.equal(await selectedText(), '');
     pressKeysAt(desktop, 640, 400, 'ctrl+s');

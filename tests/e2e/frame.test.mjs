@@ -6,9 +6,18 @@ import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitForPage, waitForStartUp } from './harness.mjs';
+import {
+  Desktop,
+  launchApp,
+  oneTaskDiagram,
+  pressKeysAt,
+  ScriptedDialogs,
+  settle,
+  waitFor,
+  waitForPage,
+  waitForStartUp,
+} from './harness.mjs';
 
 const REFERENCE = new URL('../../web/editor/test-fixtures/bpmn/', import.meta.url);
 const LARGEST_REFERENCE = 'C.8.0.bpmn';
@@ -47,21 +56,20 @@ const windowsNow = (desktop) => desktop.windows().catch(() => null);
 
 async function waitForTitles(desktop, titles) {
   const sorted = (windows) => windows.map((w) => w.title).sort();
-  for (let i = 0; i < 300; i++) {
-    const windows = await windowsNow(desktop);
-    if (windows && JSON.stringify(sorted(windows)) === JSON.stringify([...titles].sort())) return windows;
-    await sleep(50);
-  }
+  const windows = await waitFor(`the windows ${titles.join(', ')}`, async () => {
+    const now = await windowsNow(desktop);
+    return now && JSON.stringify(sorted(now)) === JSON.stringify([...titles].sort()) && now;
+  }).catch(() => null);
+  if (windows) return windows;
   assert.deepEqual(sorted(await desktop.windows()), [...titles].sort());
 }
 
 async function waitForWindows(desktop, count) {
-  for (let i = 0; i < 300; i++) {
-    const windows = await windowsNow(desktop);
-    if (windows?.length === count) return windows;
-    await sleep(50);
-  }
-  return desktop.windows();
+  const windows = await waitFor(`${count} windows`, async () => {
+    const now = await windowsNow(desktop);
+    return now?.length === count && now;
+  }).catch(() => null);
+  return windows ?? desktop.windows();
 }
 
 describe('window frame', () => {
@@ -206,7 +214,7 @@ describe('window frame', () => {
         ],
       );
       assert.ok(asked[2].message.startsWith('Could not save "unsaved.kiv":\n\n'), asked[2].message);
-      await sleep(300);
+      await settle(session);
       assert.equal((await desktop.windows()).length, 1);
       assert.deepEqual(await status(session), [file, 'Unsaved changes']);
 
@@ -214,7 +222,7 @@ describe('window frame', () => {
       dialogs.answer(null);
       pressKeysAt(desktop, 500, 500, 'ctrl+w');
       await dialogs.waitForShown(4);
-      await sleep(300);
+      await settle(session);
       assert.equal((await desktop.windows()).length, 1);
       assert.deepEqual(await status(session), [file, 'Unsaved changes']);
 
@@ -256,7 +264,7 @@ describe('window frame', () => {
       const asked = await dialogs.waitForShown(2);
       assert.deepEqual(asked.map((d) => d.title), ['Unsaved Changes', 'Save Diagram As']);
       assert.equal(asked[0].message, '"Untitled" has unsaved changes.');
-      await sleep(300);
+      await settle(session);
       assert.equal((await desktop.windows()).length, 1);
       assert.deepEqual(await status(session), ['Untitled', 'Unsaved changes']);
 
@@ -275,7 +283,7 @@ describe('window frame', () => {
       dialogs.answer(null);
       await press(session, CONTROL, 's');
       await dialogs.waitForShown(1);
-      await sleep(1000);
+      await settle(session);
       assert.deepEqual(dialogs.shown().map((d) => d.title), ['Save Diagram As']);
       assert.deepEqual(await status(session), ['Untitled', 'Saved']);
     } finally {

@@ -38,19 +38,78 @@ function freePort() {
   });
 }
 
-export async function waitFor(what, check, timeoutMs = 15000) {
-  const deadline = Date.now() + timeoutMs;
+// Every wait ends as soon as its condition holds; its bound only says when to
+// give up. On a loaded machine a webview's start or a page's answer takes many
+// times what it takes on a quiet one, so no wait gets less than a minute, and
+// KIV_TEST_TIME_SCALE (default 1) multiplies every bound for machines slower
+// still. No test measures time through a bound.
+export const TIME_SCALE = (() => {
+  const scale = Number(process.env.KIV_TEST_TIME_SCALE ?? 1);
+  return Number.isFinite(scale) && scale > 0 ? scale : 1;
+})();
+const LEAST_BOUND_MS = 60000;
+
+// The bound of a wait that was given `timeoutMs`.
+export function boundFor(timeoutMs = LEAST_BOUND_MS) {
+  return Math.max(timeoutMs, LEAST_BOUND_MS) * TIME_SCALE;
+}
+
+// Polls `check` until it answers something truthy, which it answers, for at
+// most `boundMs`; the polls thin out so that a long wait costs little.
+async function pollUntil(what, check, boundMs) {
+  const deadline = Date.now() + boundMs;
   let lastError;
-  while (Date.now() < deadline) {
+  let pause = 25;
+  for (;;) {
     try {
       const value = await check();
       if (value) return value;
+      lastError = undefined;
     } catch (error) {
       lastError = error;
     }
-    await sleep(50);
+    if (Date.now() >= deadline) break;
+    await sleep(Math.min(pause, Math.max(1, deadline - Date.now())));
+    pause = Math.min(pause * 2, 250);
   }
-  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+  throw new Error(`timed out after ${Math.round(boundMs / 1000)} s waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+export function waitFor(what, check, timeoutMs) {
+  return pollUntil(what, check, boundFor(timeoutMs));
+}
+
+// Lets the page and the program finish what is already under way: a round
+// trip through the page after two frames, so that whatever the page had
+// queued (an answer to handle, a message to the program) has run and reached
+// the program before this returns. For checks that something did not happen.
+export async function settle(session) {
+  const r = await session.executeAsync(
+    'for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));' +
+      'return true;',
+  );
+  if (!r.ok) throw new Error(`the page did not settle: ${r.error}`);
+}
+
+// settle() on every window the session sees, ending on the one it was on.
+export async function settleEveryWindow(session) {
+  const current = await session.currentWindow();
+  for (const handle of await session.windowHandles()) {
+    await session.switchToWindow(handle);
+    await settle(session);
+  }
+  await session.switchToWindow(current);
+}
+
+let logMarks = 0;
+
+// settle(), then waits until what the page wrote to its console before has
+// reached app.log: a line the page logs after it comes in behind it.
+export async function settleLog(app) {
+  await settle(app.session);
+  const mark = `kiv-e2e-settled-${process.pid}-${++logMarks}`;
+  await app.session.execute('console.log(arguments[0])', [mark]);
+  await app.log.waitForLine(new RegExp(`${mark}$`));
 }
 
 // The process and everything it started, from the kernel's process table.
@@ -180,6 +239,7 @@ function programBinary() {
 
 // Runs the program directly (no driver) and answers its exit status and output.
 export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } = {}) {
+  const boundMs = boundFor(timeoutMs);
   return new Promise((resolve, reject) => {
     const child = spawn(programBinary(), args, { env: desktop ? desktop.env(env) : env, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
@@ -188,8 +248,8 @@ export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } =
     child.stderr.on('data', (d) => (stderr += d));
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
-      reject(new Error(`the program did not exit within ${timeoutMs} ms:\n${stderr}`));
-    }, timeoutMs);
+      reject(new Error(`the program did not exit within ${boundMs} ms:\n${stderr}`));
+    }, boundMs);
     child.on('exit', (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, stdout, stderr });
@@ -237,7 +297,7 @@ export class Session {
     return result;
   }
 
-  waitForScript(what, script, timeoutMs = 15000) {
+  waitForScript(what, script, timeoutMs) {
     return waitFor(what, () => this.execute(script), timeoutMs);
   }
 
@@ -286,7 +346,11 @@ export async function launchApp({ desktop, env = {}, args = [], browser = undefi
     headers: { 'content-type': 'application/json' },
     body: JSON.stringify({
       capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary: browser ?? programBinary(), args } },
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: browser ?? programBinary(), args },
+          // A script that awaits (executeAsync) may take its time on a loaded machine.
+          timeouts: { script: boundFor(300000) },
+        },
       },
     }),
   });
@@ -311,7 +375,8 @@ export async function launchApp({ desktop, env = {}, args = [], browser = undefi
       driver.kill();
       await new Promise((resolve) => (driver.exitCode !== null ? resolve() : driver.once('exit', resolve)));
       const alive = () => started.filter((pid) => existsSync(`/proc/${pid}`));
-      await waitFor('the program to exit', () => alive().length === 0, 5000).catch(() => {
+      // Whatever outlives the driver by a few seconds is killed.
+      await pollUntil('the program to exit', () => alive().length === 0, 5000 * TIME_SCALE).catch(() => {
         for (const pid of alive()) {
           try {
             process.kill(pid, 'SIGKILL');
@@ -343,6 +408,37 @@ export function pointerSteps(desktop, ...steps) {
   if (done.status !== 0) throw new Error(`pointer steps failed: ${done.stderr}`);
 }
 
+// Pointer steps as pointerSteps() takes them, after which this waits until
+// the page has seen them: as many presses and releases as were sent, and the
+// pointer where the last move left it. `origin` is viewportOrigin()'s answer.
+// The X server delivers the steps in order, but a read through WebDriver may
+// overtake them; after this it cannot.
+export async function pointerStepsSeen(desktop, session, origin, ...steps) {
+  const before = await session.execute(`if (!window.__kivPointerEvents) {
+      const seen = (window.__kivPointerEvents = { mousedown: 0, mouseup: 0, at: null });
+      for (const type of ['mousedown', 'mouseup', 'mousemove']) {
+        addEventListener(type, (e) => { if (type !== 'mousemove') seen[type] += 1; seen.at = [e.clientX, e.clientY]; }, true);
+      }
+    }
+    return window.__kivPointerEvents;`);
+  let downs = before.mousedown;
+  let ups = before.mouseup;
+  let last;
+  for (const step of steps) {
+    const [verb, argument] = step.split(':');
+    if (verb === 'down' || verb === 'click') downs += 1;
+    if (verb === 'up' || verb === 'click') ups += 1;
+    if (verb === 'move' || verb === 'drag') last = argument.split(',').map(Number);
+  }
+  pointerSteps(desktop, ...steps);
+  const client = last && [last[0] - origin.x, last[1] - origin.y];
+  await waitFor(`the page to see ${steps.join(' ')}`, async () => {
+    const seen = await session.execute('return window.__kivPointerEvents');
+    const there = !client || (seen.at && Math.abs(seen.at[0] - client[0]) <= 1 && Math.abs(seen.at[1] - client[1]) <= 1);
+    return seen.mousedown >= downs && seen.mouseup >= ups && there;
+  });
+}
+
 // Where the page's viewport sits on the screen: the pointer is moved to a
 // point and the page reports where it saw it. Answers {x, y} to add to
 // client coordinates.
@@ -350,7 +446,7 @@ export async function viewportOrigin(desktop, session, probe = { x: 640, y: 400 
   await session.execute(`window.__kivPointerSeen = null;
     window.__kivPointerProbe = (e) => { window.__kivPointerSeen = [e.clientX, e.clientY]; };
     addEventListener('mousemove', window.__kivPointerProbe, true);`);
-  pointerSteps(desktop, `move:${probe.x - 5},${probe.y - 5}`, `move:${probe.x},${probe.y}`, 'wait:100');
+  pointerSteps(desktop, `move:${probe.x - 5},${probe.y - 5}`, `move:${probe.x},${probe.y}`);
   const seen = await waitFor('the page to see the pointer', () => session.execute('return window.__kivPointerSeen'), 5000);
   await session.execute(`removeEventListener('mousemove', window.__kivPointerProbe, true);`);
   return { x: probe.x - seen[0], y: probe.y - seen[1] };

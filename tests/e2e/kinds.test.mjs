@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Desktop, launchApp, waitForPage, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, settleLog, waitForPage, waitForStartUp } from './harness.mjs';
 import { loadSigningKey, signDefinition } from '../../web/kinds/build/kind-signer.js';
 
 test('the page verifies and registers the 46 built-in kinds', async () => {
@@ -9,8 +9,8 @@ test('the page verifies and registers the 46 built-in kinds', async () => {
   try {
     await waitForPage(app.session);
     const loaded = await app.log.waitForLine(/\[TypeRegistry\] Loaded 46 built-in types\./);
-    // Give a late rejection the chance to show before looking for one.
-    await new Promise((r) => setTimeout(r, 300));
+    // A late rejection is in the log before the page's next line.
+    await settleLog(app);
     const rejections = app.log.lines().filter((l) => /Type rejected|\[TypeRegistry\] Rejected/.test(l));
     assert.deepEqual(rejections, []);
 

@@ -7,7 +7,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
-import { Desktop, launchApp, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
 
 const CONTROL = '\uE009';
 const TWENTY_MB_OF_TEXT = 'Lorem ipsum dolor sit amet, consectetur adipiscing elit. '.repeat(368_000);
@@ -33,7 +33,7 @@ describe('"Open Failed" for a large file that is not XML', () => {
       await pressCtrlO(app.session);
       await dialogs.waitForShown(1);
       const picked = Date.now();
-      const [, failed] = await dialogs.waitForShown(2, 60000);
+      const [, failed] = await dialogs.waitForShown(2, 300000);
       console.log(`# pick to "Open Failed": ${Date.now() - picked} ms`);
       assert.ok(failed, 'no "Open Failed" message');
       assert.equal(failed.title, 'Open Failed');
@@ -59,16 +59,32 @@ describe('"Open Failed" for a large file that is not XML', () => {
     const app = await launchApp({ desktop });
     try {
       await waitForStartUp(app.session);
+      // The floor, measured in this run: the same 20 MB through the channel
+      // to a command that answers at once, and a short message's dialog on
+      // the screen.
+      const carried = await app.session.executeAsync(`const start = performance.now();
+        await window.__KIV_IPC__.invoke('get_pending_file', { text: 'x'.repeat(20 * 1024 * 1024) });
+        return performance.now() - start;`);
+      assert.equal(carried.ok, true, carried.error);
+      const smallAsked = Date.now();
+      await app.session.execute(
+        `window.__small = window.__KIV_IPC__.invoke('plugin:dialog|message', { message: 'x', title: 'Small', kind: 'info' });`,
+      );
+      const small = await waitFor('the short message dialog', async () => (await desktop.windows()).find((w) => w.title === 'Small'));
+      const floor = carried.value + (Date.now() - smallAsked);
+      pressKeysAt(desktop, small.x + Math.round(small.width / 2), small.y + Math.round(small.height / 2), 'Escape');
+      await waitFor('the short message closed', async () => !(await desktop.windows()).some((w) => w.title === 'Small'));
+
       const asked = Date.now();
       await app.session.execute(
         `window.__KIV_IPC__.invoke('plugin:dialog|message', { message: 'x'.repeat(20 * 1024 * 1024), title: 'Huge', kind: 'error' });`,
       );
       await waitFor('the message dialog', async () => (await desktop.windows()).some((w) => w.title === 'Huge'), 10000);
       const shownAfter = Date.now() - asked;
-      console.log(`# 20 MB message to its dialog on screen: ${shownAfter} ms`);
+      console.log(`# 20 MB message to its dialog on screen: ${shownAfter} ms; floor (20 MB carried, short message shown): ${Math.round(floor)} ms`);
       // Laid out whole, GTK took minutes on the GUI thread, and the page's
       // call above did not even return before.
-      assert.ok(shownAfter < 10000, `the dialog took ${shownAfter} ms`);
+      assert.ok(shownAfter < 10 * floor, `the dialog took ${shownAfter} ms, ten times the floor is ${Math.round(10 * floor)} ms`);
       // The GUI thread answers: a new window opens and its page starts.
       const opened = await app.session.executeAsync(`return await window.__KIV_IPC__.invoke('open_new_window', { x: 60, y: 60 });`);
       assert.deepEqual(opened, { ok: true, value: null });

@@ -8,9 +8,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { setTimeout as sleep } from 'node:timers/promises';
-
-import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, settle, settleEveryWindow, waitFor, waitForStartUp } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
 
 // F10 opens the application menu; its third row is "Check for Updates…".
@@ -52,9 +50,14 @@ describe('update check on request', () => {
     ];
     for (const [i, c] of cases.entries()) {
       feed.set(c.feed);
-      dialogs.answer(false); // "Later", or the message's button
       checkForUpdatesFromMenu(desktop);
       const shown = await dialogs.waitForShown(i + 1, 20000);
+      // The check's answer and its "update:ready" reach the page while the
+      // question is open, so that it is asked once; then "Later", or the
+      // message's button.
+      await settle(app.session);
+      dialogs.answer(false);
+      await waitFor(`case ${i}: the answer taken`, () => dialogs.pending() === 0);
       const last = shown[i];
       assert.ok(last, `case ${i}: no dialog`);
       assert.equal(last.title, c.title, `case ${i}`);
@@ -134,7 +137,7 @@ describe('"Relaunch" with unsaved changes in two windows', () => {
     const before = dialogs.shown().length;
     checkForUpdatesFromMenu(desktop);
     await waitFor('both update questions', () => dialogs.shown().length >= before + 2, 20000);
-    await sleep(500);
+    await settleEveryWindow(app.session);
     const ready = dialogs.shown().slice(before);
     assert.deepEqual(ready.map((d) => d.title), ['Update Ready', 'Update Ready']);
     dialogs.answer(false, true, ...unsaved);
@@ -144,7 +147,7 @@ describe('"Relaunch" with unsaved changes in two windows', () => {
   it('asks nothing more and keeps everything when the first question is dismissed', async () => {
     const from = await relaunch(null);
     await waitFor('the unsaved-changes question', () => dialogs.shown().length >= from + 1, 10000);
-    await sleep(1500);
+    await settleEveryWindow(app.session);
     const asked = dialogs.shown().slice(from);
     assert.equal(asked.length, 1, JSON.stringify(asked));
     assert.equal(asked[0].title, 'Unsaved Changes');

@@ -5,9 +5,8 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, waitForPage } from './harness.mjs';
+import { Desktop, launchApp, settle, waitForPage } from './harness.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
 const DIAGRAM = `<?xml version="1.0" encoding="UTF-8"?>
@@ -116,10 +115,10 @@ describe('page commands', () => {
 
   it('keeps its page when the main frame is sent elsewhere', async () => {
     await session.execute(`window.__stays = 42; location.href = 'https://example.org/';`);
-    await sleep(1000);
+    await settle(session);
     await session.execute(`const a = document.createElement('a'); a.href = 'https://example.org/link';
                            document.body.append(a); a.click(); window.open('https://example.org/popup');`);
-    await sleep(1000);
+    await settle(session);
     assert.deepEqual(await session.execute('return [window.__stays, location.href]'), [42, 'kiv://localhost/index.html']);
     assert.equal((await session.windowHandles()).length, 3);
   });

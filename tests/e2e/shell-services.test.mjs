@@ -7,9 +7,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { oneTaskDiagram, pressKeysAt as pressAt, ScriptedDialogs, waitForPage, waitForStartUp } from './harness.mjs';
+import { oneTaskDiagram, pressKeysAt as pressAt, ScriptedDialogs, settle, waitForPage, waitForStartUp } from './harness.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
 // Opens with unsaved changes: its task has no step-type entry yet.
@@ -95,7 +94,7 @@ describe('page services', () => {
     const question = await until('the unsaved-changes question', async () => dialogs.shown()[asked]);
     assert.equal(question.dialog, 'message');
     assert.deepEqual(question.buttons, ['Save', "Don't Save"]);
-    await sleep(300);
+    await settle(session);
     assert.equal((await desktop.windows()).length, count);
 
     dialogs.answer(false);
@@ -144,7 +143,7 @@ describe('page services', () => {
       document.getElementById('ftp').click();
       document.getElementById('plain').click();`);
     await until('the opened address', async () => existsSync(openerLog));
-    await sleep(500);
+    await settle(session);
     assert.deepEqual(readFileSync(openerLog, 'utf8').split('\n').filter(Boolean), ['https://x.example/docs?q=1']);
     assert.equal(await session.execute('return location.href'), 'kiv://localhost/index.html');
   });

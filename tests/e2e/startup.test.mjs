@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, runProgram, waitForPage, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, runProgram, settle, waitForPage, waitForStartUp } from './harness.mjs';
 
 describe('start-up', () => {
   let desktop;
@@ -101,7 +101,7 @@ describe('start-up', () => {
     try {
       await waitForPage(app.session);
       await app.session.execute('location.href = "file:///etc/passwd"');
-      await new Promise((r) => setTimeout(r, 500));
+      await settle(app.session);
       assert.equal(await app.session.execute('return location.href'), 'kiv://localhost/index.html');
     } finally {
       await app.close();

@@ -8,7 +8,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { binary, descendantsOf, Desktop, waitFor, waitForStartUp } from './harness.mjs';
+import { binary, boundFor, descendantsOf, Desktop, waitFor, waitForStartUp } from './harness.mjs';
 import { floodOfReads } from './file-support.mjs';
 import { startProgram, until } from './shell-support.mjs';
 
@@ -32,7 +32,7 @@ describe('the page channel', () => {
   });
   after(() => program?.stop());
 
-  async function settle(cmd, args, ms = 5000) {
+  async function settle(cmd, args, ms = boundFor(5000)) {
     const r = await session.executeAsync(SETTLE_WITHIN, [cmd, args, ms]);
     assert.equal(r.ok, true, r.error);
     return r.value;
@@ -120,12 +120,15 @@ describe('the end of the process by a signal', () => {
       child.stderr.on('data', (d) => (stderr += d));
       child.stdout.resume();
       const exited = new Promise((resolve) => child.once('exit', (code, sig) => resolve({ code, signal: sig })));
-      await waitFor('the main window', async () => (await desktop.windows()).length > 0, 20000);
+      await waitFor('the main window', async () => (await desktop.windows()).length > 0, 20000).catch((error) => {
+        child.kill('SIGKILL');
+        throw new Error(`${error.message}\n${stderr}`);
+      });
       // The webview's own processes end after the program; the next launch
       // and the desktop's removal wait for them.
       const started = descendantsOf(child.pid);
       child.kill(signal);
-      const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), 10000))]);
+      const end = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), boundFor(10000)).unref())]);
       if (end === 'still running') child.kill('SIGKILL');
       await waitFor('the webview processes to end', () => started.every((pid) => !existsSync(`/proc/${pid}`)), 10000);
       assert.deepEqual(end, { code: 0, signal: null }, stderr);

@@ -8,9 +8,8 @@ import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, waitFor } from './harness.mjs';
+import { Desktop, settle, waitFor } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
 import { programOfKind, recorder, startWithUpdateCheck } from './update-support.mjs';
 
@@ -61,7 +60,8 @@ describe('refused updates at start-up', () => {
           const [shown] = await dialogs.waitForShown(1, 20000);
           assert.deepEqual(shown && { title: shown.title, message: shown.message }, c.dialog, c.name);
         } else {
-          await sleep(1500); // a check that finds nothing newer says nothing
+          // A check that finds nothing newer says nothing.
+          await settle(app.session);
           assert.deepEqual(dialogs.shown(), [], c.name);
         }
         assert.deepEqual(feed.requests.map((r) => r.path), c.asked, c.name);

@@ -6,9 +6,8 @@ import assert from 'node:assert/strict';
 import { createWriteStream, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, pressKeysAt, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, pressKeysAt, settle, waitFor, waitForStartUp } from './harness.mjs';
 
 const SCREEN = { width: 1920, height: 1080 };
 const MINIMUM = { width: 800, height: 500 };
@@ -71,8 +70,9 @@ describe('window records', () => {
           (await desktop.windows()).find((w) => w.title === title));
         assert.deepEqual({ width: opened.width, height: opened.height }, c.size, JSON.stringify(opened));
 
-        // A web process that cannot draw the window ends within a second.
-        await sleep(1500);
+        // A web process that cannot draw the window ends when it first draws
+        // at that size.
+        await settle(session);
         assert.equal(await session.execute('return window.__KIV_IPC__.label'), FIRST_NEW);
         assert.deepEqual(app.log.lines().filter((line) => / stopped \(/.test(line)), []);
 

@@ -20,6 +20,7 @@
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "platform/shell.hpp"
+#include "wait_bounds.hpp"
 
 namespace kiv::config {
 extern const AssetTable kFixtureAssets;
@@ -55,19 +56,26 @@ std::string shown(const T& v) {
     }                                                                                      \
   } while (0)
 
-// Iterates the event loop until `done()` or the time-out; answers `done()`.
-inline bool run_until(const std::function<bool()>& done, int timeoutMs = 10000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+// Iterates the event loop until `done()` or `boundMs` passed; answers `done()`.
+inline bool iterate_until(const std::function<bool()>& done, int boundMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   return true;
 }
 
+// Iterates the event loop until `done()`, for at most wait_bound_ms(timeoutMs);
+// answers `done()`.
+inline bool run_until(const std::function<bool()>& done, int timeoutMs = 60000) {
+  return iterate_until(done, wait_bound_ms(timeoutMs));
+}
+
+// Iterates the event loop for `ms` (scaled). It paces input; a check waits
+// for its condition with run_until instead.
 inline void pump(int ms) {
-  run_until([] { return false; }, ms);
+  iterate_until([] { return false; }, scaled_ms(ms));
 }
 
 // Runs `body` (an async function body) in the window's page and answers its
@@ -97,6 +105,15 @@ inline std::string eval(platform::ShellWindow& window, const std::string& body) 
       &run);
   if (!run_until([&] { return run.done; })) return "error: time-out";
   return run.result;
+}
+
+// Lets the page and the shell finish what is already under way: a round trip
+// through the page after two frames, so that whatever it had queued (an
+// event to handle, a call to the shell) has run and reached the shell. For
+// checks that something did not happen.
+inline bool settle(platform::ShellWindow& window) {
+  return eval(window, "for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));"
+                      "return true;") == "true";
 }
 
 // Waits until the window's page has loaded and its bridge is there.
@@ -144,7 +161,7 @@ using Scenario = std::function<void(platform::Shell&)>;
     std::fprintf(stderr, "build failed: %s\n", error->message.c_str());
     _exit(2);
   }
-  g_timeout_add_seconds(60, [](gpointer) -> gboolean {
+  g_timeout_add_seconds(scenario_bound_seconds(), [](gpointer) -> gboolean {
     std::fprintf(stderr, "scenario timed out\n");
     _exit(3);
   }, nullptr);

@@ -11,6 +11,7 @@
 #include "config/app_context.hpp"
 #include "platform/shell.hpp"
 #include "platform/window_state_codec.hpp"
+#include "wait_bounds.hpp"
 
 namespace kiv::config {
 extern const AssetTable kFixtureAssets;
@@ -33,7 +34,7 @@ namespace {
     std::fprintf(stderr, "build failed: %s\n", error->message.c_str());
     _exit(2);
   }
-  g_timeout_add_seconds(30, [](gpointer) -> gboolean { _exit(3); }, nullptr);
+  g_timeout_add_seconds(testing::scenario_bound_seconds(), [](gpointer) -> gboolean { _exit(3); }, nullptr);
   std::get<std::unique_ptr<Shell>>(built)->run(nullptr);
 }
 
@@ -193,10 +194,13 @@ TEST_F(ShellDeathTest, WindowStateIsWrittenWhenTheLastWindowCloses) {
   g_remove(state_file().c_str());
   EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
                 if (Status s = app.register_plugin(Plugin::WindowState); !s) return s;
+                // Closed once it is on the screen.
                 g_timeout_add(
-                    300,
+                    20,
                     [](gpointer shell) -> gboolean {
-                      static_cast<Shell*>(shell)->find_window("main")->destroy();
+                      ShellWindow* main = static_cast<Shell*>(shell)->find_window("main");
+                      if (!gtk_widget_get_mapped(GTK_WIDGET(main->gtk_window()))) return G_SOURCE_CONTINUE;
+                      main->destroy();
                       return G_SOURCE_REMOVE;
                     },
                     &app);

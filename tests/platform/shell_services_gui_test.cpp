@@ -16,8 +16,8 @@ namespace {
 
 using testing::eval;
 using testing::page_ready;
-using testing::pump;
 using testing::run_until;
+using testing::settle;
 
 constexpr const char* kSecond = "window-w0000000000000000";
 std::set<std::string> gOpened;  // by label: a closed window's memory may hold a new one
@@ -126,12 +126,17 @@ SHELL_SCENARIO_TEST(Bridge, CommandsAnswerTheirPageAndHandAFileToANewWindow) {
   SCENARIO_CHECK_EQ(eval(*second, "return window.__KIV_IPC__.label;"), "\"" + std::string(kSecond) + "\"");
   SCENARIO_CHECK_EQ(eval(*second, "return location.href;"), std::string("\"kiv://localhost/\""));
   SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(second->gtk_window())), std::string("KIV Strovo"));
-  // Moved to (130, 0) in physical pixels, and read back the same way.
-  pump(200);
-  SCENARIO_CHECK_EQ(nlohmann::json::parse(eval(*second, "return await window.__KIV_IPC__.invoke("
-                                                         "'plugin:window|outer_position', {label: '" +
-                                                         std::string(kSecond) + "'});")),
-                    (nlohmann::json{{"x", 130}, {"y", 0}}));
+  // Moved to (130, 0) in physical pixels, and read back the same way once
+  // the X server has placed it.
+  const auto position = [&] {
+    return nlohmann::json::parse(eval(*second, "return await window.__KIV_IPC__.invoke("
+                                               "'plugin:window|outer_position', {label: '" +
+                                               std::string(kSecond) + "'});"),
+                                 nullptr, false);
+  };
+  const nlohmann::json placed = {{"x", 130}, {"y", 0}};
+  run_until([&] { return position() == placed; });
+  SCENARIO_CHECK_EQ(position(), placed);
 }
 
 SHELL_SCENARIO_TEST(Close, APageThatListensHoldsTheCloseUntilItDestroysTheWindow) {
@@ -143,7 +148,7 @@ SHELL_SCENARIO_TEST(Close, APageThatListensHoldsTheCloseUntilItDestroysTheWindow
 
   gtk_window_close(held.gtk_window());
   SCENARIO_CHECK(run_until([&] { return seen(held) == "[\"kiv://close-requested=null\"]"; }));
-  pump(200);
+  SCENARIO_CHECK(settle(held));
   SCENARIO_CHECK(shell.find_window(label) != nullptr);
   auto files = shell.state().get<lib::WindowFiles>()->value.copy();
   SCENARIO_CHECK(!files.contains(label));  // removed at the request, although held
@@ -180,15 +185,17 @@ SHELL_SCENARIO_TEST(Close, AWindowWhosePageHangsClosesAgain) {
   ShellWindow& hanging = open_window(shell, main, "{x: 0, y: 0}");
   const std::string label = hanging.label();
   subscribe(hanging, kCloseRequestedEvent, "{kind: 'Window', label: '" + label + "'}");
-  eval(hanging, "setTimeout(() => { for (;;) {} }, 0);");
+  // Started without waiting for an answer, which the hung page might never send.
+  webkit_web_view_call_async_javascript_function(hanging.webview(), "setTimeout(() => { for (;;) {} }, 0);", -1,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   // The webview finds out when the page misses the answer to a key press.
   gtk_window_present(hanging.gtk_window());
   gtk_widget_grab_focus(GTK_WIDGET(hanging.webview()));
+  const auto unresponsive = [&] { return !webkit_web_view_get_is_web_process_responsive(hanging.webview()); };
   SCENARIO_CHECK(run_until([&] {
     testing::press_keys("a");
-    pump(500);
-    return !webkit_web_view_get_is_web_process_responsive(hanging.webview());
-  }, 30000));
+    return testing::iterate_until(unresponsive, testing::scaled_ms(500));
+  }, 120000));
   gtk_window_close(hanging.gtk_window());
   SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
 }
@@ -213,7 +220,13 @@ SHELL_SCENARIO_TEST(Menu, EditItemsActOnTheirWindowsPage) {
                       "f.selectionEnd === f.value.length;") == "true";
   }));
   choose("_Copy");
-  pump(200);
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  SCENARIO_CHECK(run_until([&] {
+    gchar* text = gtk_clipboard_wait_for_text(clipboard);
+    const bool copied = text && std::string(text) == "copied text";
+    g_free(text);
+    return copied;
+  }));
   eval(main, "document.getElementById('to').focus();");
   choose("_Paste");
   SCENARIO_CHECK(run_until([&] {
@@ -253,7 +266,7 @@ SHELL_SCENARIO_TEST(Menu, CommandsReachOnlyTheLastFocusedWindowsPage) {
   GtkWidget* about = menu_item_labelled(layout, "KIV Strovo");
   SCENARIO_CHECK(about != nullptr);
   if (about) gtk_menu_item_activate(GTK_MENU_ITEM(about));
-  pump(300);
+  SCENARIO_CHECK(settle(second) && settle(main));
   SCENARIO_CHECK_EQ(seen(second), std::string("[\"menu:file-save=\\\"\\\"\",\"menu:file-save-as=\\\"\\\"\","
                                               "\"menu:zoom-in=\\\"\\\"\"]"));
   // An event for one window reaches the listeners for any window elsewhere.
@@ -286,7 +299,7 @@ SHELL_SCENARIO_TEST(Events, AnEventSentToAllFromAWorkerReachesEveryPageThatListe
   subscribe(second, "update:error", "{kind: 'Any'}");
   ShellWindow& late = open_window(shell, main, "{x: 0, y: 0}");
   subscribe(late, "update:ready", "{kind: 'Any'}");
-  pump(200);
+  SCENARIO_CHECK(settle(late));
   SCENARIO_CHECK_EQ(seen(late), std::string("[]"));
 }
 
@@ -294,15 +307,18 @@ SHELL_SCENARIO_TEST(Navigation, ThePageStaysWhateverTriesToReplaceIt) {
   ShellWindow& main = main_window(shell);
   eval(main, "window.__marker = 7;");
   const std::uint64_t generation = main.channel().generation();
+  // Each attempt has been decided once the page has settled; a load let
+  // through would still be under way.
+  const auto decided = [&] { return settle(main) && run_until([&] { return !webkit_web_view_is_loading(main.webview()); }); };
   eval(main, "location.href = 'https://example.org/';");
-  pump(300);
+  SCENARIO_CHECK(decided());
   eval(main, "const a = document.createElement('a'); a.href = 'https://example.org/x'; document.body.append(a); a.click();");
-  pump(300);
+  SCENARIO_CHECK(decided());
   eval(main, "window.open('https://example.org/popup');");
   webkit_web_view_load_uri(main.webview(), "file:///etc/passwd");  // a dropped file
-  pump(300);
+  SCENARIO_CHECK(decided());
   webkit_web_view_reload(main.webview());
-  pump(500);
+  SCENARIO_CHECK(decided());
   SCENARIO_CHECK_EQ(eval(main, "return [window.__marker, location.href];"),
                     std::string("[7,\"kiv://localhost/index.html\"]"));
   SCENARIO_CHECK_EQ(main.channel().generation(), generation);

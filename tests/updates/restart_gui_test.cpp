@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../wait_bounds.hpp"
 #include "fakes.hpp"
 #include "updates/restarter.hpp"
 
@@ -22,7 +23,7 @@ TEST(ShellRestart, StartsTheProgramAgainAndEndsTheEventLoop) {
   std::thread([marker] { ShellRestarter().restart("/usr/bin/touch", {marker.string()}); }).detach();
   bool timedOut = false;
   g_timeout_add_seconds(
-      20,
+      static_cast<guint>(kiv::testing::wait_bound_ms() / 1000),
       [](gpointer flag) -> gboolean {
         *static_cast<bool*>(flag) = true;
         gtk_main_quit();
@@ -32,8 +33,10 @@ TEST(ShellRestart, StartsTheProgramAgainAndEndsTheEventLoop) {
   gtk_main();
   ASSERT_FALSE(timedOut);
 
-  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The new process writes it in its own time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kiv::testing::wait_bound_ms());
+  while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(std::filesystem::exists(marker));
 }

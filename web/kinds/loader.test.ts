@@ -7,6 +7,7 @@ import { builtInTypes } from './builtins';
 import { MemoryStorage } from './test-support/memory-storage';
 import { createTestSigner, sampleKind } from './test-support/signer';
 import type { TypeDefinition } from './types';
+import { patience } from '../test-support/time-scale';
 
 // The real catalogue, signed again with this run's key.
 const signer = createTestSigner();
@@ -67,7 +68,9 @@ describe('loadTypeRegistry', () => {
     let changes = 0;
     registry.subscribe(() => changes++);
     const loading = load();
-    await vi.waitFor(() => expect(pending.map((check) => check.name)).toEqual(['First', 'Second', 'Third', 'Fourth']));
+    await vi.waitFor(() => expect(pending.map((check) => check.name)).toEqual(['First', 'Second', 'Third', 'Fourth']), {
+      timeout: patience(60_000),
+    });
     const changesBefore = changes;
     // Answered last to first, the second one refused.
     for (const check of [...pending].reverse()) check.answer(check.name !== 'Second');

@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { readElementProperty } from '../properties';
 import { diagramWith, flowElements } from '../test-support/diagrams';
 import { createModdle, readXml, writeXml } from '../test-support/moddle';
+import { patience } from '../../test-support/time-scale';
 import { kivModdleDescriptor, MAX_INDENT_LEVELS } from '.';
 
 const FIXTURES: Record<string, string> = import.meta.glob('../test-fixtures/bpmn/*.bpmn', {
@@ -101,7 +102,7 @@ function nested(depth: number): string {
 }
 
 // Each reads and writes a whole reference diagram twice.
-describe('the written layout', { timeout: 30_000 }, () => {
+describe('the written layout', { timeout: patience(120_000) }, () => {
   it.each(Object.keys(FIXTURES).sort())('of %s is the toolkit writer\'s', async (path) => {
     const plain = new BpmnModdle({ kiv: kivModdleDescriptor });
     const { rootElement } = await plain.fromXML(FIXTURES[path]);

@@ -3,6 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import { snapshotModel, treeDifferences } from '../test-support/model-snapshot';
 import { createModdle, readXml, writeXml } from '../test-support/moddle';
+import { patience } from '../../test-support/time-scale';
 
 const FIXTURES: Record<string, string> = import.meta.glob('../test-fixtures/bpmn/*.bpmn', {
   query: '?raw',
@@ -15,7 +16,7 @@ const files = Object.keys(FIXTURES).map((path) => path.split('/').pop()!).sort()
 // Losses on the way through, by file: none are known.
 const KNOWN_LOSSES: Record<string, string[]> = {};
 
-describe('reference diagrams', { timeout: 30_000 }, () => {
+describe('reference diagrams', { timeout: patience(120_000) }, () => {
   it('are all present', () => {
     expect(files).toHaveLength(21);
   });

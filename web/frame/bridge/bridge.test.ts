@@ -16,6 +16,7 @@ import {
   writeTextFile,
 } from './index';
 import { installFakeShell, type FakeShell } from './test-support';
+import { patience } from '../../test-support/time-scale';
 
 let shell: FakeShell & { restore(): void };
 
@@ -97,7 +98,7 @@ describe('close request', () => {
     });
     expect(shell.subscriptions()).toEqual([{ event: 'kiv://close-requested', target: shell.label }]);
     shell.emit('kiv://close-requested', null, shell.label);
-    await new Promise((r) => setTimeout(r, 20));
+    await vi.waitFor(() => expect(shell.callsOf('plugin:window|destroy')).toHaveLength(1), { timeout: patience(60_000) });
     expect(finished).toBe(true);
     expect(shell.callsOf('plugin:window|destroy').map((c) => c.args)).toEqual([{ label: shell.label }]);
   });

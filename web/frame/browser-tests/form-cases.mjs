@@ -83,7 +83,7 @@ export function formCases({ test, until, sleep, KEY }) {
     const depth = await page.run('return window.__frame.undoDepth()');
     await typeInto(page, '.properties-panel input[type="text"]', 'Review');
     assert.equal(await page.run('return window.__frame.undoDepth()'), depth, 'nothing is written while typing');
-    await sleep(400);
+    await page.afterEdits();
     assert.equal(await page.run('return window.__frame.undoDepth()'), depth + 1);
     assert.equal(await property(page, TASK_1, 'name'), 'Review');
     const label = () => run(page, `return f.service('elementRegistry').getGraphics(arguments[0]).textContent`, TASK_1);
@@ -106,7 +106,7 @@ export function formCases({ test, until, sleep, KEY }) {
     await until(async () => (await titles(page)).join('|') === 'Properties|Start', 'the start form');
     await typeInto(page, '.properties-panel textarea', 'When a request arrives');
     await typeInto(page, '.properties-panel input[type="text"]', '');
-    await sleep(400);
+    await page.afterEdits();
     let saved = await saveAndRead(page);
     assert.match(tagOf(saved, START), /\snotes="When a request arrives"/);
     assert.doesNotMatch(tagOf(saved, START), /\sname=/);
@@ -160,17 +160,17 @@ export function formCases({ test, until, sleep, KEY }) {
     assert.equal(await page.run('return document.getElementById("Probability").selectedIndex'), -1);
     await page.screenshot('properties-risk-form');
     await typeInto(page, '.properties-panel input[type="text"]', 'Vendor risk');
-    await sleep(400);
+    await page.afterEdits();
     assert.equal(await property(page, TASK_1, 'probability'), 'unheard-of', 'written back unchanged');
 
     await update(page, TASK_2, { stepType: 'story' });
     await selectById(page, TASK_2);
     await until(async () => (await titles(page)).join('|') === 'Properties|Story', 'the story form');
     await typeInto(page, '#Story\\ Points', '8');
-    await sleep(400);
+    await page.afterEdits();
     assert.equal(await property(page, TASK_2, 'storyPoints'), '8');
     await typeInto(page, '#Story\\ Points', '');
-    await sleep(400);
+    await page.afterEdits();
     assert.equal(await property(page, TASK_2, 'storyPoints'), '8', 'a cleared input keeps the last number');
 
     await update(page, TASK_2, { stepType: 'tool' });
@@ -200,13 +200,13 @@ export function formCases({ test, until, sleep, KEY }) {
     assert.deepEqual(await slider(), { value: '0.5', unset: true, shown: '' });
     await page.screenshot('prompt-form-new');
     await typeInto(page, '.properties-panel input[type="text"]', 'Summarise');
-    await sleep(400);
+    await page.afterEdits();
     assert.equal(await property(page, TASK_1, 'name'), 'Summarise');
     assert.equal(await property(page, TASK_1, 'temperature'), null, 'nothing written for the untouched slider');
 
     const track = await page.rect('#Temperature');
     await page.clickAt(track.x + track.width * 0.7, track.y + track.height / 2);
-    await sleep(400);
+    await page.afterEdits();
     const moved = await slider();
     assert.equal(moved.unset, false);
     assert.ok(Math.abs(Number(await property(page, TASK_1, 'temperature')) - 0.7) <= 0.1, moved.value);
@@ -235,7 +235,7 @@ export function formCases({ test, until, sleep, KEY }) {
     await until(async () => (await titles(page)).join('|') === 'Properties|Connection', 'the connection field');
     assert.equal(await page.run('return document.querySelector(".properties-panel input").value'), 'yes');
     await typeInto(page, '.properties-panel input', '');
-    await sleep(400);
+    await page.afterEdits();
     saved = await saveAndRead(page);
     assert.doesNotMatch(tagOf(saved, FLOW_1), /\sname=/);
   });
@@ -258,7 +258,7 @@ export function formCases({ test, until, sleep, KEY }) {
         category,
       );
       assert.ok(open);
-      await sleep(50);
+      await until(() => page.run(`return [...document.querySelectorAll('.handle')].some((e) => e.title === 'Drag to place ' + arguments[0])`, name), `the ${name} handle`);
       const handle = await page.run(
         `const h = [...document.querySelectorAll('.handle')].find((e) => e.title === 'Drag to place ' + arguments[0]);
          h.scrollIntoView({ block: 'center' });

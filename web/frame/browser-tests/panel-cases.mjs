@@ -133,6 +133,7 @@ export function panelCases({ test, until, sleep }) {
     const entry = await page.rect('.palette-kind[title="End"]');
     const rested = Date.now();
     await pointer(page, [moveTo(centre(entry))]);
+    // Measured: not yet at 0.6 s after the move, on the clock that started before it.
     await sleep(600);
     assert.equal(await opacity(), 0);
     await until(async () => (await opacity()) === 1, 'the controls to show', 5000);
@@ -235,7 +236,7 @@ export function panelCases({ test, until, sleep }) {
     assert.ok(await page.run('const b = document.querySelector(".panel-body"); return b.scrollHeight > b.clientHeight'), 'the rows overflow');
     await page.run('document.querySelector(".row").focus()');
     await page.press(' ');
-    await sleep(100);
+    await page.settle();
     assert.equal(await page.run('return document.querySelector(".panel-body").scrollTop'), 0);
     assert.deepEqual(
       await page.run('return [...document.querySelectorAll(".row")].slice(0, 3).map((r) => r.textContent.replace(/\\s+/g, " ").trim())'),

@@ -21,7 +21,12 @@ const argAfter = (flag) => (process.argv.includes(flag) ? process.argv[process.a
 const screenshotDir = argAfter('--screenshots');
 
 const KEY = { control: '\uE009', shift: '\uE008', escape: '\uE00C', left: '\uE012', right: '\uE014' };
+// A pause that a case measures time with; waits for a state use `until`.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Transitions and one-shot animations keep their end state once finished.
+const ALL_ANIMATIONS_FINISHED = 'return document.getAnimations().every((a) => a.playState === "finished")';
+// The panels' commit delay after the last key (COMMIT_DELAY_MS).
+const COMMIT_DELAY_MS = 300;
 const until = (check, what, timeoutMs = 20000) => waitFor(what, check, timeoutMs);
 
 // The cases' view of the WebDriver session.
@@ -38,6 +43,28 @@ class Browser {
   async open(url) {
     await this.call('POST', '/url', { url });
     await until(() => this.run('return window.__frame?.record.readyAt > 0'), 'the page start-up');
+    // When the page last saw input, on its own clock, for afterEdits().
+    await this.run(`window.__lastInputAt = 0;
+      for (const type of ['input', 'change']) addEventListener(type, () => { window.__lastInputAt = performance.now(); }, true);`);
+  }
+  // Lets what the page already has under way run: a round trip through it
+  // after two frames. For checks that something did not happen.
+  async settle() {
+    await this.call('POST', '/execute/async', {
+      script: 'const done = arguments[0]; let frames = 0;' +
+        'const next = () => (++frames > 2 ? done(true) : requestAnimationFrame(() => setTimeout(next, 0))); next();',
+      args: [],
+    });
+  }
+  // Waits until the panels' commits of the input so far have run: the page's
+  // own timer, due when theirs are due, fires after theirs.
+  async afterEdits() {
+    await this.call('POST', '/execute/async', {
+      script: `const done = arguments[1];
+        const due = window.__lastInputAt + arguments[0] - performance.now();
+        setTimeout(() => setTimeout(() => done(true), 0), Math.max(0, Math.ceil(due)) + 1);`,
+      args: [COMMIT_DELAY_MS],
+    });
   }
   async click(css) {
     const element = await this.call('POST', '/element', { using: 'css selector', value: css });
@@ -100,7 +127,8 @@ test('first start: the guide covers the window and walks its five steps', async 
   const labels = [];
   for (let step = 1; step <= 5; step++) {
     labels.push(await page.run('return document.querySelector(".step-label").textContent'));
-    await sleep(3800);
+    // The step's one-shot animations keep their end state.
+    await until(() => page.run(ALL_ANIMATIONS_FINISHED), 'the step drawn');
     await page.screenshot(`guide-step-${step}`);
     if (step < 5) await page.press(KEY.right);
   }
@@ -134,7 +162,7 @@ test('layout: status bar, activity bar, its buttons and a side panel have their 
     await page.run(`return [...document.querySelectorAll('.activity-btn')].map((b) => b.classList.contains('active'))`),
     [false, true, false, false, false, false],
   );
-  await sleep(300);
+  await until(() => page.run(ALL_ANIMATIONS_FINISHED), 'the button\'s transition');
   assert.equal(await page.run('return getComputedStyle(document.querySelector(".activity-btn.active")).color'), 'rgb(37, 99, 235)');
   await page.screenshot('types-panel-open');
   await page.click('.activity-btn[title="Types"]');
@@ -157,7 +185,7 @@ test('the largest reference diagram opens as the pending file and saves with Ctr
   await page.click('.status-bar');
   await page.press('s', KEY.control);
   await until(() => page.run('return window.__frame.record.writes.length > 0'), 'the write');
-  await sleep(300);
+  await page.settle();
   const after = await page.run('return window.__frame.record');
   assert.equal(after.writes.length, 1);
   measurements[`save of ${LARGEST_REFERENCE}, key to write (ms)`] = Math.round(after.writes[0].at - after.keyDownAt);

@@ -121,7 +121,9 @@ test('a kind colour outside the colour format draws in the fallback colour and f
   equal([look.fill, look.stroke, look.label?.text], ['rgb(248, 250, 252)', 'rgb(100, 116, 139)', 'Context'], 'odd kind');
   // The resource list does show a fetch of the page's own server.
   await fetch(`${location.origin}/kiv-fetch-probe`).catch(() => undefined);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  // Its entry is listed once the response is in; a minute at most.
+  const listedBy = Date.now() + 60_000;
+  while (!fetched('kiv-fetch-probe') && Date.now() < listedBy) await new Promise((resolve) => setTimeout(resolve, 10));
   equal([fetched('kiv-fetch-probe'), fetched('kiv-kind-fill'), fetched('kiv-kind-stroke')], [true, false, false], 'fetched');
   editor.close();
 });
