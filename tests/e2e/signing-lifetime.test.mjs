@@ -61,7 +61,8 @@ describe('the signing service started with the program', { skip: KEY ? false : '
         process.kill(program, programEnd);
         await waitFor('the program to end', () => programPids(desktop).length === 0, 30000);
         await waitFor('the service to stop listening', async () => !(await listening(port)), 10000);
-        assert.deepEqual(servicePids(desktop), []);
+        // The service closes its socket first and is gone a moment later.
+        await waitFor('the service to end', () => servicePids(desktop).length === 0, 10000);
       } finally {
         for (const pid of [...programPids(desktop), ...servicePids(desktop)]) process.kill(pid, 'SIGKILL');
         await desktop.stop();

@@ -97,9 +97,6 @@ export class FrameController {
       installCloseGuard: () => this.#window().onCloseRequested(this.closeGuard.confirmClose),
       logError,
     });
-    // The controller is made before the editor: the shell answers while the
-    // modeler is built.
-    this.#startup.requestPendingFile();
 
     this.guideInitiallyShown = !guideSeen(options.storage);
     this.handleShortcutKey = createShortcutHandler((action) => this.runAction(action));

@@ -18,7 +18,7 @@ const OWN_WINDOW_EVENTS = [
 ];
 
 describe('start-up', () => {
-  it('asks for the pending file first, then runs its steps in order: kinds, blank diagram, clean, pending file, fourteen events, close guard', async () => {
+  it('runs its steps in order: kinds, blank diagram, clean, pending file, fourteen events, close guard', async () => {
     page = new FrameFixture({ pendingFile: '/h/intake.kiv', files: { '/h/intake.kiv': '<definitions id="intake"/>' } });
     page.documents.setFilePath('/stale');
     page.documents.markDirty();
@@ -27,8 +27,8 @@ describe('start-up', () => {
       .map((c) => c.cmd)
       .filter((cmd) => !['plugin:window|set_title', 'set_window_file'].includes(cmd));
     expect(order).toEqual([
-      'get_pending_file',
       'loadTypeRegistry',
+      'get_pending_file',
       'plugin:fs|read_text_file',
       ...Array(14).fill('plugin:event|listen'),
       'plugin:event|listen',

@@ -1,9 +1,6 @@
 // The page's start-up sequence, each step awaited before the next: kinds,
 // the blank diagram, the pending file, the thirteen event subscriptions and
-// finally the close guard. The pending file's path is asked for ahead, as
-// soon as `requestPendingFile` or the sequence starts: the answer depends on
-// no step before it, and the shell answers while the page builds its editor
-// and shows the blank diagram; the file itself is loaded in its turn. A failing step is logged and the sequence goes
+// finally the close guard. A failing step is logged and the sequence goes
 // on, so a window always ends up with its menu events and its close guard.
 import { consoleErrorLog, logFailure, type ErrorLog } from '../flow-boundary';
 import type { DocumentStore } from '../stores';
@@ -35,7 +32,6 @@ export class PageStartup {
   readonly #unsubscribes: Unsubscribe[] = [];
   #disposed = false;
   #pendingFileTaken!: () => void;
-  #pendingPath: Promise<string | null> | undefined;
   /** Settles once the pending file has been taken (and loaded, if any). */
   readonly pendingFileTaken = new Promise<void>((resolve) => (this.#pendingFileTaken = resolve));
 
@@ -44,22 +40,9 @@ export class PageStartup {
     this.#logError = options.logError ?? consoleErrorLog;
   }
 
-  /** Asks the shell for the pending file's path, once; `run` waits for it in its turn. */
-  requestPendingFile(): void {
-    if (this.#pendingPath) return;
-    try {
-      this.#pendingPath = Promise.resolve(this.#o.fetchPendingFile());
-    } catch (error) {
-      this.#pendingPath = Promise.reject(error);
-    }
-    // A failure is reported in its turn, by the step that waits for it.
-    this.#pendingPath.catch(() => undefined);
-  }
-
   async run(): Promise<void> {
     const o = this.#o;
     markStep('begin');
-    this.requestPendingFile();
     await this.#step('Loading the element kinds', () => o.loadTypeRegistry());
     markStep('kinds');
     await this.#step('Showing the blank diagram', () => o.showBlankDiagram());
@@ -67,7 +50,7 @@ export class PageStartup {
     o.documents.markClean();
     markStep('blank diagram');
     await this.#step('Opening the pending file', async () => {
-      const path = await (this.#pendingPath ?? null);
+      const path = await o.fetchPendingFile();
       if (path !== null) await o.loadPendingFile(path);
     });
     markStep('pending file');
