@@ -165,9 +165,11 @@ export class Desktop {
     const desktop = new Desktop();
     desktop.root = mkdtempSync(join(tmpdir(), 'kiv-e2e-'));
     const displayFile = join(desktop.root, 'display');
+    // -noreset: a server that resets when its last client goes refuses the
+    // next launch's connection while it does.
     desktop.xvfb = spawn(
       'sh',
-      ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${displayFile}"`],
+      ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"${displayFile}"`],
       { stdio: ['ignore', 'ignore', 'pipe'] },
     );
     const number = await waitFor('Xvfb', () => {
