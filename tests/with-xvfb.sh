@@ -5,7 +5,9 @@
 set -uo pipefail
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/kiv-xvfb.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: a server that resets when its last client goes refuses the
+# next connection while it does.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null

@@ -165,9 +165,11 @@ export class Desktop {
     const desktop = new Desktop();
     desktop.root = mkdtempSync(join(tmpdir(), 'kiv-e2e-'));
     const displayFile = join(desktop.root, 'display');
+    // -noreset: a server that resets when its last client goes refuses the
+    // next launch's connection while it does.
     desktop.xvfb = spawn(
       'sh',
-      ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${displayFile}"`],
+      ['-c', `exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"${displayFile}"`],
       { stdio: ['ignore', 'ignore', 'pipe'] },
     );
     const number = await waitFor('Xvfb', () => {
@@ -202,7 +204,20 @@ export class Desktop {
 
   // The program's top-level windows as the X server knows them.
   async windows() {
-    const out = await run('xwininfo', ['-root', '-tree'], { env: this.env() });
+    // A window that goes away while the tree is read fails the query; the
+    // tree is read again until it holds still.
+    const deadline = Date.now() + boundFor();
+    let out;
+    for (;;) {
+      try {
+        out = await run('xwininfo', ['-root', '-tree'], { env: this.env() });
+        break;
+      } catch (error) {
+        const vanished = /Bad (Window|Drawable)|Can't query window tree/.test(error.message);
+        if (!vanished || Date.now() > deadline) throw error;
+        await sleep(20);
+      }
+    }
     const windows = [];
     for (const line of out.split('\n')) {
       const m = line.match(/^\s+0x[0-9a-f]+ "(.*)": \("kiv-strovo" "[^"]*"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/);
