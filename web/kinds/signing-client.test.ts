@@ -146,7 +146,9 @@ describe('signTypeDefinition against scripted replies', () => {
       response.writeHead(status, { 'Content-Type': 'application/json' });
       response.write('{"signature":"'); // and nothing more
     };
-    expect((await failure(client(150)(unsigned))).message).toBe(message);
+    // The limit must fall after the status line has arrived, also on a busy
+    // machine, so it is longer than in the case without any reply.
+    expect((await failure(client(1500)(unsigned))).message).toBe(message);
   });
 
   it('gives the network text for a request that gets no response, whatever the engine calls it', async () => {
