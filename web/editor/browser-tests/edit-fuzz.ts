@@ -3,18 +3,7 @@
 // a failure can be replayed from its seed.
 import { writeElementProperties } from '../properties/element-properties';
 import type { OpenEditor } from './editor-fixture';
-
-/** A small seeded generator (mulberry32): the same seed gives the same run. */
-export function seededRandom(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import type { Random } from './seeded-random';
 
 const CREATED_TYPES = ['bpmn:Task', 'bpmn:ExclusiveGateway', 'bpmn:IntermediateThrowEvent', 'bpmn:EndEvent', 'bpmn:DataObjectReference', 'bpmn:TextAnnotation'];
 const CONTAINERS = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:Participant', 'bpmn:Lane', 'bpmn:SubProcess'];
@@ -28,7 +17,7 @@ export interface FuzzStep {
 
 const isDrawn = (element: any) => element.type !== 'label' && !!element.parent;
 
-function pick<T>(random: () => number, items: T[]): T | undefined {
+function pick<T>(random: Random, items: T[]): T | undefined {
   return items.length > 0 ? items[Math.floor(random() * items.length)] : undefined;
 }
 
@@ -37,7 +26,7 @@ function pick<T>(random: () => number, items: T[]): T | undefined {
  * Undo goes no further back than `undoFloor`, the stack's index at opening
  * (opening may have put a step of its own there).
  */
-export function nextStep(editor: OpenEditor, random: () => number, undoFloor = -1): FuzzStep | undefined {
+export function nextStep(editor: OpenEditor, random: Random, undoFloor = -1): FuzzStep | undefined {
   const registry = editor.service('elementRegistry');
   const rules = editor.service('rules');
   const modeling = editor.service('modeling');

@@ -2,19 +2,7 @@
 // each takes a text and a source of random numbers and gives a text that
 // other tools, damaged files or hostile input could hand the editor.
 
-export type Random = () => number;
-
-/** A small, seeded generator (mulberry32): the same seed gives the same cases. */
-export function seededRandom(seed: number): Random {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import type { Random } from '../seeded-random';
 
 const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
 const below = (random: Random, limit: number) => Math.floor(random() * limit);

@@ -3,7 +3,8 @@
 // consistent after each, and undoing everything gives back the model as it
 // was opened. A fixed set of seeds runs here, with the replays of runs that
 // once went wrong; `?editFuzz=N` runs N seeds per document instead.
-import { nextStep, seededRandom } from '../edit-fuzz';
+import { nextStep } from '../edit-fuzz';
+import { seededRandom } from '../seeded-random';
 import { openEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
 import { foreignShapes } from '../foreign-shapes';

@@ -11,7 +11,8 @@ import { selectionStore } from '../../selection';
 import { snapshotModel, treeDifferences } from '../../test-support/model-snapshot';
 import { openEditor, type OpenEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
-import { fuzzCase, seededRandom, type FuzzCase } from '../fuzz/mutations';
+import { fuzzCase, type FuzzCase } from '../fuzz/mutations';
+import { seededRandom } from '../seeded-random';
 import { equal, measurements, test } from '../harness';
 import { wellFormed } from '../saved-text';
 
