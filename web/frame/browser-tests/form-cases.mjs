@@ -201,7 +201,12 @@ export function formCases({ test, until, sleep, KEY }) {
     await page.screenshot('prompt-form-new');
     await typeInto(page, '.properties-panel input[type="text"]', 'Summarise');
     await page.afterEdits();
-    assert.equal(await property(page, TASK_1, 'name'), 'Summarise');
+    // What the page held if the commit is missing: the field, the stack and the clock.
+    const seen = () =>
+      page.run(`return JSON.stringify({ field: document.querySelector('.properties-panel input[type="text"]')?.value,
+        notice: !!document.querySelector('.read-only-notice'), depth: window.__frame.undoDepth(),
+        lastInputAt: window.__lastInputAt, now: performance.now() })`);
+    assert.equal(await property(page, TASK_1, 'name'), 'Summarise', await seen());
     assert.equal(await property(page, TASK_1, 'temperature'), null, 'nothing written for the untouched slider');
 
     const track = await page.rect('#Temperature');
