@@ -8,9 +8,8 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
-import { Desktop, launchApp, pressKeysAt, ScriptedDialogs, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, pressKeysAt, ScriptedDialogs, settle, waitForStartUp } from './harness.mjs';
 
 const ODD = new URL('../../web/editor/test-fixtures/odd-files/', import.meta.url);
 const CONTROL = '\uE009';
@@ -80,7 +79,7 @@ describe('files the editor cannot take whole', () => {
       await session.waitForScript('the save', 'return document.querySelector(".status-indicator")?.textContent === "Saved"', 30000);
       const saved = readFileSync(file, 'utf8');
       assert.ok(saved.includes('name="first"') && !saved.includes('inner work'), saved);
-      await sleep(300);
+      await settle(session);
       assert.equal(dialogs.shown().length, 2, 'one message, once');
     });
   });
@@ -107,7 +106,7 @@ describe('files the editor cannot take whole', () => {
       pressKeysAt(desktop, 640, 400, 'ctrl+w');
       const shown = await dialogs.waitForShown(4, 30000);
       assert.deepEqual(shown.slice(2).map(({ title }) => title), ['Unsaved Changes', 'Save Failed']);
-      await sleep(500);
+      await settle(session);
       assert.equal((await desktop.windows()).length, 1);
       assert.deepEqual(await status(session), [file, 'Unsaved changes']);
       assert.equal(readFileSync(file, 'utf8'), UNWRITABLE);
