@@ -26,11 +26,12 @@ class FakeWorker implements CheckWorker {
       this.#key = onceImportedKey(request.publicKey, crypto.subtle);
       return;
     }
-    const { id, data, signature } = request;
-    setTimeout(async () => {
-      const valid = await crypto.subtle.verify(ECDSA_SHA256, await this.#key!(), signature, data);
-      if (!this.terminated) this.onmessage?.({ data: { id, valid } } as MessageEvent<WorkerAnswer>);
-    }, this.delay(id));
+    setTimeout(() => void this.#answer(request), this.delay(request.id));
+  }
+
+  async #answer({ id, data, signature }: Exclude<WorkerRequest, { publicKey: JsonWebKey }>) {
+    const valid = await crypto.subtle.verify(ECDSA_SHA256, await this.#key!(), signature, data);
+    if (!this.terminated) this.onmessage?.({ data: { id, valid } } as MessageEvent<WorkerAnswer>);
   }
 
   terminate() {

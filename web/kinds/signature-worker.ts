@@ -17,7 +17,7 @@ scope.onmessage = ({ data: request }) => {
   }
   const { id, data, signature } = request;
   const key = verificationKey;
-  (key ? key().then((imported) => crypto.subtle.verify(ECDSA_SHA256, imported, signature, data)) : Promise.resolve(false))
+  void (key ? key().then((imported) => crypto.subtle.verify(ECDSA_SHA256, imported, signature, data)) : Promise.resolve(false))
     .catch(() => false)
     .then((valid) => scope.postMessage({ id, valid }));
 };

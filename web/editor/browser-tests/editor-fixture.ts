@@ -44,7 +44,7 @@ export async function openEditor(options: { xml?: string; kinds?: KindSource } =
       return (meta?.taskTypeEntries ?? []).map((entry: any) => [entry.stepType ?? null, entry.description]);
     },
     close: () => {
-      unmount(component);
+      void unmount(component);
       host.remove();
     },
   };

@@ -58,6 +58,7 @@ export function getDisplayName(element: NamedElement | null | undefined): string
   if (!element) return '';
   const type = element.type;
   const firstDefinition = element.businessObject?.eventDefinitions?.[0]?.$type;
+  if (!type) return 'Element';
   switch (type) {
     case 'bpmn:StartEvent':
       return lookUp(START_NAMES, firstDefinition, 'Start');
@@ -68,6 +69,5 @@ export function getDisplayName(element: NamedElement | null | undefined): string
     case 'bpmn:Task':
       return lookUp(STEP_NAMES, element.businessObject?.stepType, 'Step');
   }
-  if (!type) return 'Element';
   return lookUp(FIXED_NAMES, type, type.replace('bpmn:', ''));
 }

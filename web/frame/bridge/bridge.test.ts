@@ -117,6 +117,18 @@ describe('close request', () => {
     await requestClose();
     expect(shell.callsOf('plugin:window|destroy')).toEqual([]);
   });
+
+  it('reports a window that the shell fails to destroy', async () => {
+    shell.on('plugin:window|destroy', () => {
+      throw 'no window with that label';
+    });
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await getCurrentWindow().onCloseRequested(() => undefined);
+    shell.emit('kiv://close-requested', null, shell.label);
+    await vi.waitFor(() => expect(logged).toHaveBeenCalledWith('closing the window failed:', 'no window with that label'), {
+      timeout: patience(60_000),
+    });
+  });
 });
 
 describe('window', () => {

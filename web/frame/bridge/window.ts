@@ -53,17 +53,22 @@ export function windowByLabel(label: string): ShellWindow {
     },
     destroy,
     onCloseRequested(handler: CloseRequestedHandler) {
+      const answer = async () => {
+        const request = new CloseRequestedEvent();
+        try {
+          await handler(request);
+        } catch (error) {
+          console.error('close request handler failed:', error);
+          return;
+        }
+        if (!request.isPreventDefault()) await destroy();
+      };
+      // The event's caller waits for nothing: a window the shell fails to
+      // destroy is reported here rather than left as an unhandled rejection.
       return listen(
         CLOSE_REQUESTED_EVENT,
-        async () => {
-          const request = new CloseRequestedEvent();
-          try {
-            await handler(request);
-          } catch (error) {
-            console.error('close request handler failed:', error);
-            return;
-          }
-          if (!request.isPreventDefault()) await destroy();
+        () => {
+          answer().catch((error: unknown) => console.error('closing the window failed:', error));
         },
         { target: { kind: 'Window', label } },
       );

@@ -33,7 +33,7 @@ async function drag(page, from, to, steps = 10) {
   await pointer(page, actions);
 }
 
-export function formCases({ test, until, sleep, KEY }) {
+export function formCases({ test, until, KEY }) {
   // Replaces the field's text with real key presses: select all, then type.
   async function typeInto(page, css, text) {
     await page.click(css);

@@ -6,7 +6,7 @@ import { afterEach } from 'vitest';
 const mountedNow: ReturnType<typeof mount>[] = [];
 
 afterEach(() => {
-  for (const component of mountedNow.splice(0)) unmount(component);
+  for (const component of mountedNow.splice(0)) void unmount(component);
   document.body.replaceChildren();
 });
 

@@ -137,7 +137,7 @@ describe('TypeEditor closed while signing', () => {
     flushSync();
     typeInto(query('#cte-name'), 'Late');
     press(query('.save'));
-    unmount(component);
+    void unmount(component);
     answer('sig');
     await settle();
     expect(stored.map((definition) => definition.name)).toEqual(['Late']);

@@ -68,6 +68,7 @@ export function controlFor(field: FormField): ControlSpec | null {
       return { key, control: 'model', props: caption };
     case 'key-value':
       return { key, control: 'key-value', props: { label: caption.label } };
+    case 'list':
     default:
       return null;
   }
