@@ -2,10 +2,10 @@
 // flows, the close guard, shortcuts and menu events, the title and the
 // guide flag. Everything it touches comes in through its options.
 import type { Readable } from 'svelte/store';
+import type { EditorHandle } from '../../editor/diagram-editor';
 import { newDiagramXml } from '../../editor/template';
 import type { ShellWindow, UnlistenFn } from '../bridge';
 import { CloseGuard } from '../documents/close-guard';
-import type { EditorHandle } from '../documents/editor-handle';
 import { FileFlows } from '../documents/file-flows';
 import { RelaunchGuard } from '../documents/relaunch-guard';
 import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
