@@ -1,5 +1,5 @@
 export { default as DiagramEditor } from './DiagramEditor.svelte';
-export { createEditorSession, createModeler } from './create-session';
+export { createEditorSession, createModeler, type PageHooks } from './create-session';
 export { getDiagramRoot } from './diagram-root';
 export type { EditorHandle } from './editor-handle';
 export {
