@@ -10,7 +10,7 @@ import { FileFlows } from '../documents/file-flows';
 import { RelaunchGuard } from '../documents/relaunch-guard';
 import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
 import { guideSeen, markGuideSeen } from '../guide/guide-flag';
-import { applyPendingEdits, type PendingEdits } from '../pending-edits';
+import { applyPendingEdits, type PendingEdits } from '../../panels/pending-edits';
 import { createShortcutHandler, MENU_EVENTS, type MenuAction, type ShortcutAction, type ShortcutEvent } from '../shortcuts';
 import { PageStartup, type Unsubscribe } from '../startup';
 import type { StorageSource } from '../../kinds/storage';

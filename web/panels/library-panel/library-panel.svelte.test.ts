@@ -7,7 +7,7 @@ import { selectionStore } from '../../editor/selection';
 import { diagramWith, flowElements, recordingModeling, registryOf } from '../../editor/test-support/diagrams';
 import { createModdle, readXml } from '../../editor/test-support/moddle';
 import { mounted } from '../../frame/test-support/mounted';
-import { pendingEdits } from '../../frame/pending-edits';
+import { pendingEdits } from '../pending-edits';
 import { documentStore } from '../../frame/stores';
 import { loadTypeRegistry } from '../../kinds';
 import { LibraryPanel } from '.';
