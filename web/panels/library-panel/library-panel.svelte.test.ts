@@ -5,7 +5,7 @@ import EventBus from 'diagram-js/lib/core/EventBus';
 import { selectionStore } from '../../editor/selection';
 import { diagramWith, flowElements, recordingModeling, registryOf } from '../../editor/test-support/diagrams';
 import { createModdle, readXml } from '../../editor/test-support/moddle';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry } from '../../kinds';
 import { pendingEdits } from '../pending-edits';
 import { dirtyFlag } from '../test-support/dirty-flag';

@@ -3,7 +3,7 @@ import { flushSync } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { selectionStore } from '../../editor/selection';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
 import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
 import { FakeModeler } from '../fields/test-support/fake-modeler';

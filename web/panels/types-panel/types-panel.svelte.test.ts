@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
 import { kind } from '../../editor/test-support/kinds';
 import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
