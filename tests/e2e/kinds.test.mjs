@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Desktop, launchApp, settleLog, waitForPage, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, settle, settleLog, waitFor, waitForPage, waitForStartUp } from './harness.mjs';
+import { startScreen } from './screen-support.mjs';
 import { loadSigningKey, signDefinition } from '../../web/kinds/build/kind-signer.js';
 
 test('the page verifies and registers the 46 built-in kinds', async () => {
@@ -69,5 +70,60 @@ test('stored user kinds are checked, entered in stored order, and the altered on
     }
   } finally {
     await desktop.stop();
+  }
+});
+
+// Deleting a stored user kind from the Types panel with the real pointer: the
+// panel asks through the program's own dialog first; "No" keeps the kind,
+// "Yes" takes it out of the panel and out of the stored kinds.
+test('deleting a user kind asks the program\'s dialog first: No keeps it, Yes removes it', { skip: !process.env.KIV_TEST_SIGNING_KEY && 'no kind key' }, async () => {
+  const key = loadSigningKey(process.env.KIV_TEST_SIGNING_KEY);
+  const unsigned = {
+    id: '00000000-0000-4000-8000-00000000d0e1', version: '1.0.0', name: 'Audit Step', description: 'Checks the books', category: 'my',
+    icon: '?', colors: { fill: '#F3F4F6', stroke: '#6B7280' }, bpmnType: 'bpmn:Task', stepType: 'audit-step', license: 'free', form: [],
+  };
+  const desktop = await Desktop.start();
+  const seed = await launchApp({ desktop }).catch(async (error) => {
+    await desktop.stop();
+    throw error;
+  });
+  try {
+    await waitForPage(seed.session);
+    await seed.session.execute('localStorage.setItem("kiv-user-types-v1", arguments[0]); localStorage.setItem("vemora-state", arguments[1])', [
+      JSON.stringify([{ ...unsigned, signature: signDefinition(unsigned, key) }]), JSON.stringify({ recentFiles: [], activePanel: 'types', zoom: 1 }),
+    ]);
+  } finally {
+    await seed.close();
+  }
+  const screen = await startScreen({ desktop });
+  const { session, dialogs } = screen;
+  const storedIds = () => session.execute('return JSON.parse(localStorage.getItem("kiv-user-types-v1") ?? "[]").map((kind) => kind.id)');
+  const listedNames = () => session.execute('return [...document.querySelectorAll(".type-name")].map((e) => e.textContent)');
+  const asked = () => dialogs.shown().map(({ dialog, message, buttons }) => ({ dialog, message, buttons }));
+  const question = { dialog: 'message', message: 'Delete "Audit Step"? This cannot be undone.', buttons: ['Yes', 'No'] };
+  try {
+    assert.equal(await session.execute('return document.querySelector(".collapse .category-label").textContent'), 'My Types');
+    await screen.click('.collapse');
+    await screen.click('[aria-label="Toggle details for Audit Step"]');
+    await session.waitForScript('the kind\'s actions', 'return !!document.querySelector(".details .delete")');
+
+    dialogs.answer(false);
+    await screen.click('.details .delete');
+    await waitFor('the question', () => dialogs.shown().length === 1);
+    await waitFor('the answer taken', () => dialogs.pending() === 0);
+    await settle(session);
+    assert.deepEqual(asked(), [question]);
+    assert.ok((await listedNames()).includes('Audit Step'), 'No keeps the kind in the panel');
+    assert.deepEqual(await storedIds(), [unsigned.id]);
+    await screen.shot('delete-kind-kept');
+
+    dialogs.answer(true);
+    await screen.click('.details .delete');
+    await waitFor('the kind to go', async () => !(await listedNames()).includes('Audit Step'));
+    assert.deepEqual(asked(), [question, question]);
+    assert.deepEqual(await storedIds(), []);
+    await screen.shot('delete-kind-gone');
+  } finally {
+    await screen.close();
   }
 });

@@ -63,6 +63,8 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, d
     desktop,
     app,
     session,
+    // The program's native dialogs: queue answers, read what was shown.
+    dialogs,
     origin,
     // A point of the page in screen coordinates, rounded, as the pointer tool takes it.
     at: ({ x, y }) => `${Math.round(screen.origin.x + x)},${Math.round(screen.origin.y + y)}`,

@@ -3,7 +3,6 @@ import { builtInTypes } from './builtins';
 import { verifyTypeSignature } from './signature';
 import { modelOptions } from './models';
 import { defaultPaletteIds, GROUP_KIND_ID } from './palette-defaults';
-import { TASK_EXTENSION_ATTRIBUTES } from '../editor/moddle';
 
 const workflow = builtInTypes.filter((kind) => kind.category === 'workflow');
 const content = builtInTypes.filter((kind) => kind.category !== 'workflow');
@@ -100,13 +99,6 @@ describe('the built-in catalogue', () => {
         needsPlaceholder,
       );
     }
-  });
-
-  it('uses only keys the task metamodel declares, or the plain keys, on content kinds', () => {
-    const plainKeys = ['name', 'properties', 'defaultModel', 'persona', 'expectedResult', 'actualResult', 'service', 'schema'];
-    const allowed = new Set([...TASK_EXTENSION_ATTRIBUTES, ...plainKeys]);
-    const keys = new Set(content.flatMap((kind) => kind.form.map((field) => field.key)));
-    expect([...keys].filter((key) => !allowed.has(key))).toEqual([]);
   });
 
   it('offers ten models, GPT-4o first and Mistral Large last', () => {

@@ -1,10 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { createFieldKeyRule } from '../../tools/signing-service/field-keys.mjs';
-import { EDITOR_BPMN_TYPES } from '../../tools/signing-service/policy.mjs';
-import { fieldKeyProblem } from '../editor/properties/field-keys';
-import { createModdle } from '../editor/test-support/moddle';
 import { builtInTypes } from './builtins';
 import { createVerifier, verifyTypeSignature } from './signature';
 import { sampleKind } from './test-support/signer';
@@ -173,24 +169,5 @@ describe.skipIf(!buildKey)('the signing service with the build key', () => {
     } finally {
       await buildService.stop();
     }
-  });
-});
-
-describe('the service field-key rule', () => {
-  it('agrees with the page rule on every declared name of the editor types and on other keys', () => {
-    const serviceRule = createFieldKeyRule();
-    const moddle = createModdle();
-    const declared = (bpmnType: string): string[] =>
-      moddle.getElementDescriptor(moddle.getType(bpmnType)).properties.map((property: { ns: { localName: string } }) => property.ns.localName);
-    const otherKeys = ['text', 'persona', 'xmlns', '__proto__', 'constructor', 'prototype', 'x1', '_x', 'a.b'];
-    let refused = 0;
-    for (const bpmnType of EDITOR_BPMN_TYPES) {
-      for (const key of [...declared(bpmnType), ...otherKeys]) {
-        const problem = fieldKeyProblem(key, bpmnType);
-        if (problem) refused++;
-        expect(serviceRule(key, bpmnType), `${bpmnType} ${key}`).toBe(problem);
-      }
-    }
-    expect(refused).toBeGreaterThan(100);
   });
 });

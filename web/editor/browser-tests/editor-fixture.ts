@@ -1,5 +1,5 @@
 // Mounts the real editor component on the stage, with the built-in kinds or
-// a given kind source.
+// a given kind source, and keeps the dirty flag that the page would keep.
 import { flushSync, mount, unmount } from 'svelte';
 import { loadTypeRegistry } from '../../kinds';
 import { DiagramEditor } from '..';
@@ -15,6 +15,8 @@ export interface OpenEditor {
   element(id: string): any;
   gfx(id: string): SVGElement;
   entries(): [string, string][];
+  isDirty(): boolean;
+  markClean(): void;
   close(): void;
 }
 
@@ -25,7 +27,9 @@ export async function openEditor(options: { xml?: string; kinds?: KindSource } =
   const host = document.createElement('div');
   host.style.cssText = 'position:absolute;inset:0;';
   stage.appendChild(host);
-  const props = options.kinds ? { kinds: options.kinds } : {};
+  let dirty = false;
+  const markDirty = () => (dirty = true);
+  const props = options.kinds ? { kinds: options.kinds, markDirty } : { markDirty };
   const component: any = mount(DiagramEditor, { target: host, props });
   // The modeler is built when the component's mount effects run.
   flushSync();
@@ -43,6 +47,8 @@ export async function openEditor(options: { xml?: string; kinds?: KindSource } =
       const meta = process.extensionElements?.values.find((value: any) => value.$type === 'kiv:WorkflowMeta');
       return (meta?.taskTypeEntries ?? []).map((entry: any) => [entry.stepType ?? null, entry.description]);
     },
+    isDirty: () => dirty,
+    markClean: () => (dirty = false),
     close: () => {
       void unmount(component);
       host.remove();

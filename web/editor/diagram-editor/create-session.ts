@@ -1,7 +1,6 @@
 // Builds the window's modeler with the product's extensions and wires it to
-// the page's stores.
+// the selection store and to the page's hooks.
 import Modeler from 'bpmn-js/lib/Modeler';
-import { documentStore } from '../../frame/stores';
 import { editorModules } from '../features';
 import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
@@ -20,14 +19,12 @@ export function createModeler(container: HTMLElement, kinds: KindSource): Modele
   return modeler;
 }
 
-export function createEditorSession(
-  container: HTMLElement,
-  kinds: KindSource,
-  hooks: Partial<EditorHooks> = {},
-): EditorSession {
+/** What the page hands the editor; the rest has defaults. */
+export type PageHooks = Pick<EditorHooks, 'markDirty'> & Partial<EditorHooks>;
+
+export function createEditorSession(container: HTMLElement, kinds: KindSource, hooks: PageHooks): EditorSession {
   return new EditorSession(createModeler(container, kinds) as any, container, {
     selection: selectionStore,
-    markDirty: documentStore.markDirty,
     kinds,
     ...hooks,
   });

@@ -1,6 +1,7 @@
 export { default as DiagramEditor } from './DiagramEditor.svelte';
-export { createEditorSession, createModeler } from './create-session';
+export { createEditorSession, createModeler, type PageHooks } from './create-session';
 export { getDiagramRoot } from './diagram-root';
+export type { EditorHandle } from './editor-handle';
 export {
   EditorSession,
   IMPORT_FAILURE_MESSAGE,

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { BpmnModdle } from 'bpmn-moddle';
+import { builtInTypes } from '../../kinds/builtins';
 import { KIV_NS, WORKFLOW_NS } from '../namespace';
 import { kivModdleDescriptor, TASK_EXTENSION_ATTRIBUTES } from '.';
 
@@ -67,5 +68,16 @@ describe('kiv package descriptor', () => {
         .map((property: any) => property.name);
       expect(kivNames, type).toEqual(TABLE);
     }
+  });
+});
+
+describe('the built-in catalogue against the descriptor', () => {
+  const content = builtInTypes.filter((kind) => kind.category !== 'workflow');
+
+  it('uses only keys the task metamodel declares, or the plain keys, on content kinds', () => {
+    const plainKeys = ['name', 'properties', 'defaultModel', 'persona', 'expectedResult', 'actualResult', 'service', 'schema'];
+    const allowed = new Set([...TASK_EXTENSION_ATTRIBUTES, ...plainKeys]);
+    const keys = new Set(content.flatMap((kind) => kind.form.map((field) => field.key)));
+    expect([...keys].filter((key) => !allowed.has(key))).toEqual([]);
   });
 });

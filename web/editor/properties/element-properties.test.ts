@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import { createFieldKeyRule } from '../../../tools/signing-service/field-keys.mjs';
+import { EDITOR_BPMN_TYPES } from '../../../tools/signing-service/policy.mjs';
 import { createModdle } from '../test-support/moddle';
 import { elementPropertyUpdate, fieldKeyProblem, readElementProperty, writeElementProperties } from '.';
 
@@ -84,5 +86,24 @@ describe('element properties', () => {
     expect(rejected.map((item) => item.key)).toEqual(['id', '__proto__']);
     expect(writeElementProperties(modeling, element, { documentation: 'x' })).toHaveLength(1);
     expect(calls).toHaveLength(1);
+  });
+});
+
+describe('the service field-key rule', () => {
+  it('agrees with the page rule on every declared name of the editor types and on other keys', () => {
+    const serviceRule = createFieldKeyRule();
+    const moddle = createModdle();
+    const declared = (bpmnType: string): string[] =>
+      moddle.getElementDescriptor(moddle.getType(bpmnType)).properties.map((property: { ns: { localName: string } }) => property.ns.localName);
+    const otherKeys = ['text', 'persona', 'xmlns', '__proto__', 'constructor', 'prototype', 'x1', '_x', 'a.b'];
+    let refused = 0;
+    for (const bpmnType of EDITOR_BPMN_TYPES) {
+      for (const key of [...declared(bpmnType), ...otherKeys]) {
+        const problem = fieldKeyProblem(key, bpmnType);
+        if (problem) refused++;
+        expect(serviceRule(key, bpmnType), `${bpmnType} ${key}`).toBe(problem);
+      }
+    }
+    expect(refused).toBeGreaterThan(100);
   });
 });

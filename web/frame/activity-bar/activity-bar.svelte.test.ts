@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { createAppStore } from '../stores';
 import { MemoryStorage } from '../test-support/memory-storage';
 import { ActivityBar } from '.';
-import { mounted } from '../test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 
 const buttons = () => [...document.querySelectorAll<HTMLButtonElement>('nav[aria-label="Panel toggles"] .activity-btn')];
 

@@ -2,15 +2,15 @@
 // flows, the close guard, shortcuts and menu events, the title and the
 // guide flag. Everything it touches comes in through its options.
 import type { Readable } from 'svelte/store';
+import type { EditorHandle } from '../../editor/diagram-editor';
 import { newDiagramXml } from '../../editor/template';
 import type { ShellWindow, UnlistenFn } from '../bridge';
 import { CloseGuard } from '../documents/close-guard';
-import type { EditorHandle } from '../documents/editor-handle';
 import { FileFlows } from '../documents/file-flows';
 import { RelaunchGuard } from '../documents/relaunch-guard';
 import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
 import { guideSeen, markGuideSeen } from '../guide/guide-flag';
-import { applyPendingEdits, type PendingEdits } from '../pending-edits';
+import { applyPendingEdits, type PendingEdits } from '../../panels/pending-edits';
 import { createShortcutHandler, MENU_EVENTS, type MenuAction, type ShortcutAction, type ShortcutEvent } from '../shortcuts';
 import { PageStartup, type Unsubscribe } from '../startup';
 import type { StorageSource } from '../../kinds/storage';

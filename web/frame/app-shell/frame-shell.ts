@@ -1,5 +1,5 @@
 // What the window frame asks of the shell, over the bridge.
-import { answerRelaunch, getCurrentWindow, listen, messageDialog, type ShellWindow, type UnlistenFn } from '../bridge';
+import { answerRelaunch, askDialog, getCurrentWindow, listen, messageDialog, type ShellWindow, type UnlistenFn } from '../bridge';
 import { askUnsavedChanges, type CloseAnswer } from '../documents/close-question';
 import { documentService, type DocumentService } from '../documents/document-service';
 import type { DialogText } from '../documents/messages';
@@ -12,6 +12,8 @@ export interface FrameShell {
   /** Events addressed to any window. */
   listenAnyWindow(event: string, handler: (payload: unknown) => void): Promise<UnlistenFn>;
   showError(text: DialogText): Promise<void>;
+  /** A yes-or-no question that a panel puts to the user. */
+  ask(question: string): Promise<boolean>;
   askUnsavedChanges(filePath: string | null): Promise<CloseAnswer>;
   /** This window's answer to the question before a relaunch. */
   answerRelaunch(ticket: number, answer: RelaunchAnswer): Promise<void>;
@@ -22,6 +24,7 @@ export const bridgeShell: FrameShell = {
   currentWindow: getCurrentWindow,
   listenAnyWindow: (event, handler) => listen(event, (delivered) => handler(delivered.payload)),
   showError: ({ title, message, kind }) => messageDialog(message, { title, kind: kind ?? 'error' }),
+  ask: (question) => askDialog(question),
   askUnsavedChanges,
   answerRelaunch,
 };

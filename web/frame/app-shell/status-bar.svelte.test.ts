@@ -2,7 +2,7 @@
 import { flushSync } from 'svelte';
 import { expect, it } from 'vitest';
 import StatusBar from './StatusBar.svelte';
-import { mounted } from '../test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 
 it('shows the path and whether the document is saved', () => {
   const props = $state<{ filePath: string | null; isDirty: boolean }>({ filePath: null, isDirty: false });

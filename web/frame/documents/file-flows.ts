@@ -2,13 +2,13 @@
 // flow catches its own failures: a failed step ends the flow and leaves the
 // document as it was.
 import { get } from 'svelte/store';
+import type { EditorHandle } from '../../editor/diagram-editor';
 import type { AppStore, DocumentStore } from '../stores';
 import { errorText, type PhysicalPosition } from '../bridge';
 import { consoleErrorLog, logFailure, type ErrorLog } from '../flow-boundary';
 import { nextWindowPosition } from './cascade';
 import { ChangeCounter } from './change-counter';
 import { DiagramWriteError, type DocumentService } from './document-service';
-import type { EditorHandle } from './editor-handle';
 import { contentDropped, openFailed, saveFailed, type DialogText } from './messages';
 
 export interface FileFlowsOptions {

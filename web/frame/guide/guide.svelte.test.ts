@@ -2,7 +2,7 @@
 import { flushSync } from 'svelte';
 import { describe, expect, it } from 'vitest';
 import { GettingStartedGuide } from '.';
-import { mounted } from '../test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 
 function showGuide() {
   const props = $state({ visible: true, closed: 0, onclose: () => {} });

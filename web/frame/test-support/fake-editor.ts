@@ -1,6 +1,6 @@
 // An editor for the frame's tests: scripted import answers and exports, and a
 // record of every operation it was asked for.
-import type { EditorHandle, ImportResult } from '../documents/editor-handle';
+import type { EditorHandle, ImportResult } from '../../editor/diagram-editor';
 
 export type ImportAnswer = ImportResult | ((xml: string) => ImportResult | Promise<ImportResult>);
 

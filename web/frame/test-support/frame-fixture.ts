@@ -5,7 +5,7 @@ import { bridgeShell } from '../app-shell/frame-shell';
 import { createFrameController, type FrameController } from '../app-shell/frame-controller';
 import { CLOSE_REQUESTED_EVENT } from '../bridge';
 import { installFakeShell, type FakeShell } from '../bridge/test-support';
-import { createPendingEdits } from '../pending-edits';
+import { createPendingEdits } from '../../panels/pending-edits';
 import { createAppStore, createDocumentStore, createWindowTitle } from '../stores';
 import type { UpdatePrompts } from '../updates';
 import { FakeEditor } from './fake-editor';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newDiagramXml } from '../../editor/template';
 import { readXml, writeXml } from '../../editor/test-support/moddle';
-import { createPendingEdits } from '../../frame/pending-edits';
+import { createPendingEdits } from '../pending-edits';
 import { FakeModeler } from '../fields/test-support/fake-modeler';
 import { DiagramMetaForm, readMetaTexts } from '.';
 

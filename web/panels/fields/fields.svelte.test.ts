@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { modelOptions } from '../../kinds/models';
 import {
   KeyValueEditor,

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createPendingEdits } from '../../frame/pending-edits';
+import { createPendingEdits } from '../pending-edits';
 import {
   createPendingCommit,
   isSwitchedOn,

@@ -1,7 +1,7 @@
 // A debounced commit that Save, Save As, the close guard and Copy to LLM can
 // apply at once: while a commit waits, it is registered with the page's
 // pending edits, and applying it there runs it now instead of later.
-import { pendingEdits as pagePendingEdits, type PendingEdits } from '../../frame/pending-edits';
+import { pendingEdits as pagePendingEdits, type PendingEdits } from '../pending-edits';
 import { COMMIT_DELAY_MS, debounce } from './debounce';
 
 export interface PendingCommit {

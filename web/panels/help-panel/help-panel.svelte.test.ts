@@ -2,7 +2,7 @@
 import { flushSync } from 'svelte';
 import { describe, expect, it } from 'vitest';
 import { selectionStore } from '../../editor/selection';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { HelpPanel } from '.';
 
 const text = (css: string) => document.querySelector(css)?.textContent?.trim();

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync, mount, tick, unmount } from 'svelte';
 import { describe, expect, it, vi } from 'vitest';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { SigningError } from '../../kinds/signing-client';
 import { sampleKind } from '../../kinds/test-support/signer';
 import type { TypeDefinition } from '../../kinds/types';

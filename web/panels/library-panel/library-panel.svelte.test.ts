@@ -1,16 +1,17 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
-import { get } from 'svelte/store';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import EventBus from 'diagram-js/lib/core/EventBus';
 import { selectionStore } from '../../editor/selection';
 import { diagramWith, flowElements, recordingModeling, registryOf } from '../../editor/test-support/diagrams';
 import { createModdle, readXml } from '../../editor/test-support/moddle';
-import { mounted } from '../../frame/test-support/mounted';
-import { pendingEdits } from '../../frame/pending-edits';
-import { documentStore } from '../../frame/stores';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry } from '../../kinds';
+import { pendingEdits } from '../pending-edits';
+import { dirtyFlag } from '../test-support/dirty-flag';
 import { LibraryPanel } from '.';
+
+const page = dirtyFlag();
 
 const find = (css: string) => document.querySelector<HTMLElement>(css);
 const all = (css: string) => [...document.querySelectorAll<HTMLElement>(css)];
@@ -47,7 +48,7 @@ async function editorOver(processContent: string) {
 describe('LibraryPanel', () => {
   it('shows its empty state for a diagram without tasks', async () => {
     const { editor } = await editorOver('<bpmn:startEvent id="S"/>');
-    mounted(LibraryPanel, { visible: true, editor });
+    mounted(LibraryPanel, { visible: true, editor, markDirty: page.markDirty });
     flushSync();
     expect(find('.panel-title')?.textContent).toBe('Library');
     expect(find('.library-empty')?.textContent?.replace(/\s+/g, ' ').trim()).toBe(
@@ -58,8 +59,8 @@ describe('LibraryPanel', () => {
   it('lists the step types and writes an edited description 300 ms after the last keystroke', async () => {
     vi.useFakeTimers();
     const { editor, process } = await editorOver('<bpmn:task id="A" kiv:stepType="context"/><bpmn:task id="B" kiv:stepType="context"/><bpmn:task id="C"/>');
-    documentStore.markClean();
-    mounted(LibraryPanel, { visible: true, editor });
+    page.isDirty = false;
+    mounted(LibraryPanel, { visible: true, editor, markDirty: page.markDirty });
     flushSync();
     expect(find('.library-count')?.textContent).toBe('2 types in this diagram');
     expect(all('.entry-header').map((header) => header.textContent?.replace(/\s+/g, ' ').trim())).toEqual(['◎ Context × 2', '□ Task × 1']);
@@ -76,7 +77,7 @@ describe('LibraryPanel', () => {
     vi.advanceTimersByTime(1);
     const entries = process.extensionElements.values[0].taskTypeEntries;
     expect(entries.map((entry: any) => [entry.stepType, entry.description])).toEqual([['context', 'Grounding']]);
-    expect(get(documentStore).isDirty).toBe(true);
+    expect(page.isDirty).toBe(true);
     vi.advanceTimersByTime(50);
     flushSync();
     expect((find('.entry-description') as HTMLTextAreaElement).value).toBe('Grounding');
@@ -85,7 +86,7 @@ describe('LibraryPanel', () => {
   it('keeps text still waiting for its write across a rebuild, and writes it when pending edits are applied', async () => {
     vi.useFakeTimers();
     const { editor, process, eventBus } = await editorOver('<bpmn:task id="A" kiv:stepType="rule"/>');
-    mounted(LibraryPanel, { visible: true, editor });
+    mounted(LibraryPanel, { visible: true, editor, markDirty: page.markDirty });
     flushSync();
     const box = find('.entry-description') as HTMLTextAreaElement;
     box.value = 'Strict';

@@ -2,7 +2,7 @@
 // when the editor's modeler is there and when the kinds change; 50 ms after
 // the last change on the command stack or the last import. They listen only
 // while shown and do no work while hidden.
-import type { EditorHandle } from '../../frame/documents/editor-handle';
+import type { EditorHandle } from '../../editor/diagram-editor';
 import { debounce } from '../fields/debounce';
 
 export const REFRESH_DELAY_MS = 50;

@@ -4,7 +4,7 @@ import { beforeAll, describe, expect, it, vi } from 'vitest';
 import EventBus from 'diagram-js/lib/core/EventBus';
 import { selectionStore } from '../../editor/selection';
 import { createModdle } from '../../editor/test-support/moddle';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry } from '../../kinds';
 import { OutlinePanel } from '.';
 

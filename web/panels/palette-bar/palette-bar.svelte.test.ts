@@ -4,7 +4,7 @@ import EventBus from 'diagram-js/lib/core/EventBus';
 import ToolManager from 'diagram-js/lib/features/tool-manager/ToolManager';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { PaletteBar } from '.';
 
 const all = (css: string) => [...document.querySelectorAll<HTMLElement>(css)];

@@ -1,6 +1,6 @@
 // The four canvas tools at the top of the palette bar. Each starts a
 // toolkit tool at the pointer of the click that chose it.
-import type { EditorHandle } from '../../frame/documents/editor-handle';
+import type { EditorHandle } from '../../editor/diagram-editor';
 
 export interface PaletteTool {
   id: string;

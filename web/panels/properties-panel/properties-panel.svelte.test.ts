@@ -3,13 +3,15 @@ import { flushSync } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { selectionStore } from '../../editor/selection';
-import { documentStore } from '../../frame/stores';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
 import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
 import { FakeModeler } from '../fields/test-support/fake-modeler';
 import { builtInKind } from '../fields/test-support/registry';
+import { dirtyFlag } from '../test-support/dirty-flag';
 import { PropertiesPanel } from '.';
+
+const page = dirtyFlag();
 
 beforeAll(async () => {
   vi.spyOn(console, 'info').mockImplementation(() => {});
@@ -38,7 +40,7 @@ const labels = () => queryAll('.properties-panel label').map((label) => label.te
 
 describe('PropertiesPanel', () => {
   it('draws nothing while hidden and asks for a selection when there is none', () => {
-    const props = $state({ visible: false });
+    const props = $state({ visible: false, markDirty: page.markDirty });
     mounted(PropertiesPanel, props);
     flushSync();
     expect(document.querySelector('.properties-panel')).toBeNull();
@@ -49,7 +51,7 @@ describe('PropertiesPanel', () => {
   });
 
   it('a plain task: title, its form, the switcher with no active entry; typing commits once', () => {
-    mounted(PropertiesPanel, {});
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     const task = modeler.element('bpmn:Task', { name: 'Draft' });
     show(task);
     expect(heading()).toEqual(['Properties', 'Task']);
@@ -68,7 +70,7 @@ describe('PropertiesPanel', () => {
   });
 
   it('switching the kind rebuilds the form for the new kind and closes the popover', () => {
-    mounted(PropertiesPanel, {});
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     const task = modeler.element('bpmn:Task', { name: 'Gather', stepType: 'tool' });
     show(task);
     press(query('button[title="Change type"]'));
@@ -84,7 +86,7 @@ describe('PropertiesPanel', () => {
 
   it('a disabled task kind: the notice and a read-only form; the switcher no longer lists it', () => {
     typeRegistry.disable(builtInKind('Risk').id);
-    mounted(PropertiesPanel, {});
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     show(modeler.element('bpmn:Task', { stepType: 'risk' }));
     expect(query('.read-only-notice').textContent).toBe('Type disabled \u2014 read only');
     expect(queryAll<HTMLInputElement>('input').every((input) => input.readOnly)).toBe(true);
@@ -94,7 +96,7 @@ describe('PropertiesPanel', () => {
   });
 
   it('the popover closes on a mouse press outside it', () => {
-    mounted(PropertiesPanel, {});
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     show(modeler.element('bpmn:Task'));
     press(query('button[title="Change type"]'));
     query('.switch-entry').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
@@ -106,7 +108,7 @@ describe('PropertiesPanel', () => {
   });
 
   it('a connection: the name field, committed to that connection after the selection moved on', () => {
-    mounted(PropertiesPanel, {});
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     const flow = modeler.element('bpmn:SequenceFlow', { name: 'yes' });
     show(flow);
     expect(heading()).toEqual(['Properties', 'Connection']);
@@ -124,8 +126,8 @@ describe('PropertiesPanel', () => {
       readXml((await import('../../editor/template')).newDiagramXml('Untitled Workflow'), modeler.moddle),
     );
     const root = { id: 'Process_1', type: 'bpmn:Process', businessObject: definitions.rootElements[0] };
-    documentStore.markClean();
-    mounted(PropertiesPanel, {});
+    page.isDirty = false;
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
     show(root);
     expect(heading()).toEqual(['Properties', 'Diagram']);
     expect(labels()).toEqual(['Name', 'Version', 'Description']);
@@ -134,7 +136,7 @@ describe('PropertiesPanel', () => {
     typeInto(name, 'Intake');
     vi.advanceTimersByTime(300);
     expect(definitions.name).toBe('Intake');
-    expect(get(documentStore).isDirty).toBe(true);
+    expect(page.isDirty).toBe(true);
     expect(document.querySelector('button[title="Change type"]')).toBeNull();
   });
 });

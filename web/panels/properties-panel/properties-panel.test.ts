@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createPendingEdits } from '../../frame/pending-edits';
+import { createPendingEdits } from '../pending-edits';
 import type { TypeRegistry } from '../../kinds/registry';
 import { kind } from '../../editor/test-support/kinds';
 import { FakeModeler } from '../fields/test-support/fake-modeler';

@@ -1,6 +1,6 @@
 // "Copy to LLM": the diagram's XML on the clipboard, with every edit still
 // waiting for its commit applied first so the copy shows what the user sees.
-import type { EditorHandle } from '../../frame/documents/editor-handle';
+import type { EditorHandle } from '../../editor/diagram-editor';
 
 /** Writes plain text to the clipboard; rejects when the write fails. */
 export type ClipboardWrite = (text: string) => Promise<void>;

@@ -2,8 +2,8 @@
 import { flushSync, tick } from 'svelte';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { loadTypeRegistry } from '../../kinds';
-import { mounted } from '../../frame/test-support/mounted';
-import { pendingEdits } from '../../frame/pending-edits';
+import { mounted } from '../../test-support/mounted';
+import { pendingEdits } from '../pending-edits';
 import { QuickBar } from '.';
 import { GUIDE_URL } from './prompt-templates';
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync } from 'svelte';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { mounted } from '../../frame/test-support/mounted';
+import { mounted } from '../../test-support/mounted';
 import { loadTypeRegistry, typeRegistry } from '../../kinds';
 import { kind } from '../../editor/test-support/kinds';
 import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
@@ -17,13 +17,16 @@ beforeEach(() => {
   for (const id of typeRegistry.current().disabledIds) typeRegistry.enable(id);
 });
 
+// The user's answer to the panel's questions; these cases delete nothing.
+const declined = async () => false;
+
 const headers = () => queryAll('.category-header').map((header) => [query('.category-label', header).textContent, query('.count', header).textContent]);
 const rows = () => queryAll('.type-row .type-name').map((name) => name.textContent);
 const header = (label: string) => queryAll('.category-header').find((item) => item.textContent?.includes(label))!;
 
 describe('TypesPanel', () => {
   it('starts with every category collapsed, showing headers and counts', () => {
-    mounted(TypesPanel, {});
+    mounted(TypesPanel, { ask: declined });
     flushSync();
     expect(query('.panel-title').textContent).toBe('Types');
     expect(query<HTMLInputElement>('.search-input').placeholder).toBe('Search types...');
@@ -33,7 +36,7 @@ describe('TypesPanel', () => {
   });
 
   it('a search for timer shows the workflow category alone, with 2, still collapsed; opening lists them', () => {
-    mounted(TypesPanel, {});
+    mounted(TypesPanel, { ask: declined });
     flushSync();
     typeInto(query('.search-input'), 'timer');
     expect(headers()).toEqual([['Workflow', '2']]);
@@ -44,7 +47,7 @@ describe('TypesPanel', () => {
   });
 
   it('switches a kind and a whole category, labelled by what a press does', () => {
-    mounted(TypesPanel, {});
+    mounted(TypesPanel, { ask: declined });
     flushSync();
     const aiSwitch = () => query('[role="switch"]', header('AI'));
     expect(aiSwitch().getAttribute('aria-label')).toBe('Disable all AI types');
@@ -63,7 +66,7 @@ describe('TypesPanel', () => {
   });
 
   it('opens one kind\'s details at a time', () => {
-    mounted(TypesPanel, {});
+    mounted(TypesPanel, { ask: declined });
     flushSync();
     press(query('.collapse', header('Workflow')));
     const details = (name: string) => query(`button[aria-label="Toggle details for ${name}"]`);
@@ -76,7 +79,7 @@ describe('TypesPanel', () => {
   });
 
   it('the kind editor opens from "+ Create type", leaves with the panel and comes back with it', () => {
-    const props = $state({ visible: true });
+    const props = $state({ visible: true, ask: declined });
     mounted(TypesPanel, props);
     flushSync();
     press(query('.create'));

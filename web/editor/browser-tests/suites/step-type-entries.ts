@@ -1,6 +1,4 @@
-import { get } from 'svelte/store';
 import { builtInTypes } from '../../../kinds';
-import { documentStore } from '../../../frame/stores';
 import { newDiagramXml } from '../../template';
 import { diagram, metaWith } from '../diagrams';
 import { openEditor, type OpenEditor } from '../editor-fixture';
@@ -29,7 +27,7 @@ test('the new-diagram template imports without a change', async () => {
 
 test('importing a file whose entries are out of step records one step that undo leaves alone', async () => {
   const editor = await openEditor();
-  documentStore.markClean();
+  editor.markClean();
   const xml = diagram([
     { id: 'C1', attrs: 'kiv:stepType="context"' },
     { id: 'P1' },
@@ -39,7 +37,7 @@ test('importing a file whose entries are out of step records one step that undo 
   const expected = [['context', description('context')], ['', description(undefined)]];
   equal(editor.entries(), expected, 'entries');
   equal(stackDepth(editor), 1, 'command stack');
-  truthy(get(documentStore).isDirty, 'dirty after the step');
+  truthy(editor.isDirty(), 'dirty after the step');
   editor.component.undo();
   equal(editor.entries(), expected, 'entries after undo');
   editor.close();
@@ -63,10 +61,10 @@ test('a text that is not XML keeps the previous diagram and reports the failure'
 
 test('a new Context task adds its entry in the step of its creation; a second one adds nothing', async () => {
   const editor = await openEditor();
-  documentStore.markClean();
+  editor.markClean();
   addTask(editor, 'context', 200);
   equal(editor.entries(), [['context', description('context')]], 'entries');
-  truthy(get(documentStore).isDirty, 'dirty');
+  truthy(editor.isDirty(), 'dirty');
   await nextTurn();
   equal(stackDepth(editor), 1, 'creation with its entry');
   addTask(editor, 'context', 400);

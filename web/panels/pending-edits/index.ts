@@ -1,7 +1,11 @@
 // Edits that have not reached the diagram yet: form input waiting for its
 // debounced commit, and a label being typed on the canvas. Saving, closing
 // and opening apply them first, so the last keystrokes are never left out.
-import { consoleErrorLog, type ErrorLog } from '../flow-boundary';
+// The panels' forms register here; the frame and the quick bar apply them.
+
+type ErrorLog = (message: string, error: unknown) => void;
+
+const consoleErrorLog: ErrorLog = (message, error) => console.error(message, error);
 
 /** Applies one source's waiting edit now; does nothing when none waits. */
 export type PendingEditFlush = () => void;

@@ -1,5 +1,6 @@
-// What the window frame uses of the diagram editor component.
-import type { ImportResult } from '../../editor/diagram-editor/editor-session';
+// What the rest of the page (the window frame, its panels and bars) uses of
+// the diagram editor component.
+import type { ImportResult } from './editor-session';
 
 export type { ImportResult };
 
