@@ -28,19 +28,6 @@
 
 namespace kiv::platform {
 
-std::string_view plugin_name(Plugin plugin) {
-  switch (plugin) {
-    case Plugin::DeepLink: return "deep-link";
-    case Plugin::FileSystem: return "fs";
-    case Plugin::Dialog: return "dialog";
-    case Plugin::Opener: return "opener";
-    case Plugin::WindowState: return "window-state";
-    case Plugin::Updater: return "updater";
-    case Plugin::Process: return "process";
-  }
-  return "unknown";
-}
-
 namespace {
 
 constexpr auto kReloadBackOff = std::chrono::milliseconds(500);
@@ -424,7 +411,7 @@ void Shell::put_menu_bar(ShellWindow& window) {
   GtkWidget* bar = build_menu_bar(
       *menu_, accelerators.get(),
       [this](const std::string& id) {
-        if (menuHandler_) menuHandler_(*this, id);
+        if (menuHandler_) menuHandler_(id);
       },
       // Edit's items act on the page of the window whose menu was used.
       [this, label = window.label()](PredefinedItem kind) {
