@@ -106,6 +106,7 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   if (!web) return BuildError{BuildError::Kind::Other, web.error()};
   shell->web_ = std::move(web.value());
   shell->web_->set_automation_view_provider([raw = shell.get()]() -> WebKitWebView* {
+    assert_gui_thread("the automation's view");
     ShellWindow* main = raw->find_window("main");
     if (!main && !raw->windows_.empty()) main = raw->windows_.begin()->second.get();
     return main ? main->webview() : nullptr;
@@ -219,11 +220,13 @@ const DeepLinkService* Shell::deep_link() const {
 }
 
 ShellWindow* Shell::find_window(std::string_view label) const {
+  assert_gui_thread("find_window");
   const auto it = windows_.find(label);
   return it == windows_.end() || it->second->destroyed() ? nullptr : it->second.get();
 }
 
 ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
+  assert_gui_thread("create_window");
   if (find_window(spec.label)) return nullptr;
   WindowCallbacks callbacks;
   callbacks.focused = [this](const std::string& label) { emit(RunEvent::Kind::WindowFocused, label); };
@@ -301,7 +304,13 @@ Status Shell::move_window(const std::string& label, int x, int y) {
   });
 }
 
+bool Shell::has_window(std::string_view label) const {
+  assert_gui_thread("has_window");
+  return find_window(label) != nullptr;
+}
+
 std::vector<std::string> Shell::window_labels() const {
+  assert_gui_thread("window_labels");
   std::vector<std::string> labels;
   for (const auto& [label, window] : windows_) {
     if (!window->destroyed()) labels.push_back(label);
@@ -310,6 +319,7 @@ std::vector<std::string> Shell::window_labels() const {
 }
 
 std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::string_view event) const {
+  assert_gui_thread("listening_page");
   ShellWindow* window = find_window(label);
   if (!window) return std::nullopt;
   const PageRef page{std::string(label), window->channel().generation()};
@@ -318,11 +328,13 @@ std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::
 }
 
 bool Shell::page_responsive(std::string_view label) {
+  assert_gui_thread("page_responsive");
   ShellWindow* window = find_window(label);
   return window && window->responsiveness().check();
 }
 
 Status Shell::request_close(const std::string& label) {
+  assert_gui_thread("request_close");
   ShellWindow* window = find_window(label);
   if (!window) return Error{"window not found: " + label};
   window->request_close();
@@ -398,6 +410,7 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
 }
 
 Status Shell::set_menu(const MenuModel& menu) {
+  assert_gui_thread("set_menu");
   menu_ = menu;
   for (const auto& [label, window] : windows_) {
     if (!window->destroyed()) put_menu_bar(*window);
@@ -470,6 +483,7 @@ void Shell::reload_when_ended(const std::string& label, std::uint64_t generation
 }
 
 void Shell::on_window_destroyed(const std::string& label) {
+  assert_gui_thread("on_window_destroyed");
   emit(RunEvent::Kind::WindowDestroyed, label);
   // Drop the owner once GTK is done with the signal that reported it.
   g_idle_add_full(
@@ -524,6 +538,7 @@ void Shell::run(std::function<void(AppHandle&, const RunEvent&)> runEvent) {
 }
 
 void Shell::save_window_records() {
+  assert_gui_thread("save_window_records");
   if (!windowState_) return;
   for (const auto& [label, window] : windows_) {
     if (!window->destroyed()) windowState_->capture(window->gtk_window(), label);

@@ -118,7 +118,7 @@ class Shell final : public AppHandle {
   const DeepLinkService* deep_link() const override;
   Result<std::string> build_window(const config::WindowSpec& spec) override;
   Status move_window(const std::string& label, int x, int y) override;
-  bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
+  bool has_window(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
   std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override;
   bool page_responsive(std::string_view label) override;
