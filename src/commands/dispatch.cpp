@@ -70,7 +70,7 @@ Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, con
 
 Result<nlohmann::json> run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates) {
   if (!updates.check) return Error{"updates are not available in this build"};
-  auto version = updates.check(app);
+  auto version = updates.check(app, app);
   if (!version) return Error{version.error()};
   return version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr);
 }

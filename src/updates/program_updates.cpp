@@ -19,8 +19,8 @@ RelaunchQuestions& relaunch_questions() {
 
 }  // namespace
 
-Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app) {
-  return program_service().check_for_updates(app, app);
+Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages) {
+  return program_service().check_for_updates(app, pages);
 }
 
 std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking) {
