@@ -24,13 +24,13 @@ void answer(platform::ipc::Responder& reply, Result<nlohmann::json> result) {
 
 // A managed state as a command parameter named `state`.
 template <class State>
-Result<std::shared_ptr<State>> state_arg(platform::AppHandle& app, const ArgReader& args) {
+Result<std::shared_ptr<State>> state_arg(platform::AppCore& app, const ArgReader& args) {
   auto state = app.state().try_get<State>();
   if (!state) return args.invalid("state", std::string("state ") + State::kStateName + " is not managed");
   return state;
 }
 
-Result<nlohmann::json> run_set_window_file(platform::AppHandle& app, const Invocation& call) {
+Result<nlohmann::json> run_set_window_file(platform::AppCore& app, const Invocation& call) {
   const ArgReader args(call, call.command);
   auto files = state_arg<lib::WindowFiles>(app, args);
   if (!files) return Error{files.error()};
@@ -39,20 +39,20 @@ Result<nlohmann::json> run_set_window_file(platform::AppHandle& app, const Invoc
   return set_window_file(*files.value(), call.windowLabel, std::move(path.value()));
 }
 
-Result<nlohmann::json> run_get_pending_file(platform::AppHandle& app, const Invocation& call) {
+Result<nlohmann::json> run_get_pending_file(platform::AppCore& app, const Invocation& call) {
   const ArgReader args(call, call.command);
   auto pending = state_arg<lib::PendingFile>(app, args);
   if (!pending) return Error{pending.error()};
   return get_pending_file(*pending.value(), call.windowLabel);
 }
 
-Result<nlohmann::json> run_open_new_window(platform::AppHandle& app, const Invocation& call) {
+Result<nlohmann::json> run_open_new_window(platform::WindowBuilder& windows, const Invocation& call) {
   const ArgReader args(call, call.command);
   auto x = args.number("x");
   if (!x) return Error{x.error()};
   auto y = args.number("y");
   if (!y) return Error{y.error()};
-  return open_new_window(app, x.value(), y.value());
+  return open_new_window(windows, x.value(), y.value());
 }
 
 Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, const Invocation& call) {
@@ -70,7 +70,7 @@ Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, con
 
 Result<nlohmann::json> run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates) {
   if (!updates.check) return Error{"updates are not available in this build"};
-  auto version = updates.check(app);
+  auto version = updates.check(app, app);
   if (!version) return Error{version.error()};
   return version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr);
 }

@@ -17,7 +17,7 @@ namespace kiv::commands {
 // a worker.
 struct UpdateCommands {
   // The version of the update now downloaded, none when there is none.
-  std::function<Result<std::optional<std::string>>(platform::AppHandle&)> check;
+  std::function<Result<std::optional<std::string>>(platform::AppCore&, platform::PageEvents&)> check;
   // For the page of the window named: asks every window about its unsaved
   // changes, installs the downloaded update and restarts. Answers none when
   // a window's answer stopped the relaunch; otherwise returns only on failure.

@@ -7,12 +7,12 @@
 namespace kiv::commands {
 namespace {
 
-Result<nlohmann::json> build_and_move(platform::AppHandle& app, const std::string& label, double x,
+Result<nlohmann::json> build_and_move(platform::WindowBuilder& windows, const std::string& label, double x,
                                       double y) {
-  auto built = app.build_window(further_window_spec(label));
+  auto built = windows.build_window(further_window_spec(label));
   if (!built) return Error{built.error()};
   // Where the window ends up when the move fails is the shell's affair.
-  (void)app.move_window(built.value(), position_to_i32(x), position_to_i32(y));
+  (void)windows.move_window(built.value(), position_to_i32(x), position_to_i32(y));
   return nlohmann::json(nullptr);
 }
 
@@ -47,18 +47,18 @@ config::WindowSpec further_window_spec(std::string label) {
   return spec;
 }
 
-Result<nlohmann::json> open_new_window(platform::AppHandle& app, double x, double y,
+Result<nlohmann::json> open_new_window(platform::WindowBuilder& windows, double x, double y,
                                        std::atomic<std::uint64_t>& counter) {
   const std::string label = window_label(counter.fetch_add(1));
-  return build_and_move(app, label, x, y);
+  return build_and_move(windows, label, x, y);
 }
 
-Result<nlohmann::json> open_file_in_new_window(platform::AppHandle& app, lib::PendingFile& pending,
+Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, lib::PendingFile& pending,
                                                std::string path, double x, double y,
                                                std::atomic<std::uint64_t>& counter) {
   const std::string label = window_label(counter.fetch_add(1));
   pending.insert(label, std::move(path));
-  return build_and_move(app, label, x, y);
+  return build_and_move(windows, label, x, y);
 }
 
 }  // namespace kiv::commands

@@ -12,7 +12,7 @@
 
 #include "config/builtin_config.hpp"
 #include "lib/managed_state.hpp"
-#include "platform/app_handle.hpp"
+#include "platform/window_builder.hpp"
 
 namespace kiv::commands {
 
@@ -32,10 +32,10 @@ std::int32_t position_to_i32(double value);
 config::WindowSpec further_window_spec(std::string label);
 
 // Both answer null, or the build's error text.
-Result<nlohmann::json> open_new_window(platform::AppHandle& app, double x, double y,
+Result<nlohmann::json> open_new_window(platform::WindowBuilder& windows, double x, double y,
                                        std::atomic<std::uint64_t>& counter = WINDOW_COUNTER);
 // The path is queued for the new window's page before the window exists.
-Result<nlohmann::json> open_file_in_new_window(platform::AppHandle& app, lib::PendingFile& pending,
+Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, lib::PendingFile& pending,
                                                std::string path, double x, double y,
                                                std::atomic<std::uint64_t>& counter = WINDOW_COUNTER);
 

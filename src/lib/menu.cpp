@@ -134,19 +134,20 @@ std::optional<std::string> menu_event_name(const std::string& id) {
   return std::nullopt;
 }
 
-void handle_menu_event(platform::AppHandle& app, const std::string& id) {
+void handle_menu_event(platform::AppCore& app, platform::OpenWindows& windows, platform::PageEvents& pages,
+                       const std::string& id) {
   // The target first, whatever the id: the label is copied out of the lock
   // before any window is looked at.
   std::string target = app.state().get<LastFocused>()->copy();
-  if (!app.has_window(target)) {
+  if (!windows.has_window(target)) {
     target = "main";
-    if (!app.has_window(target)) return;
+    if (!windows.has_window(target)) return;
   }
   if (id == kCloseId) {
-    (void)app.request_close(target);
+    (void)windows.request_close(target);
     return;
   }
-  if (auto event = menu_event_name(id)) app.emit_to(target, *event, "");
+  if (auto event = menu_event_name(id)) pages.emit_to(target, *event, "");
 }
 
 }  // namespace kiv::lib

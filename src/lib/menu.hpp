@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "platform/app_handle.hpp"
+#include "platform/app_core.hpp"
+#include "platform/open_windows.hpp"
+#include "platform/page_events.hpp"
 #include "platform/menu/menu_model.hpp"
 
 namespace kiv::lib {
@@ -19,6 +21,7 @@ std::optional<std::string> menu_event_name(const std::string& id);
 
 // Sends the command to the page of the last focused window (or "main" when
 // that one is gone), or requests that window's close for "file-close".
-void handle_menu_event(platform::AppHandle& app, const std::string& id);
+void handle_menu_event(platform::AppCore& app, platform::OpenWindows& windows, platform::PageEvents& pages,
+                       const std::string& id);
 
 }  // namespace kiv::lib

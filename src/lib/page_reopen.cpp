@@ -5,7 +5,7 @@
 
 namespace kiv::lib {
 
-std::optional<std::string> reopen_page(platform::AppHandle& app, const std::string& label) {
+std::optional<std::string> reopen_page(platform::AppCore& app, const std::string& label) {
   auto files = app.state().try_get<WindowFiles>();
   auto pending = app.state().try_get<PendingFile>();
   if (!files || !pending) return std::nullopt;

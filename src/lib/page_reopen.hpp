@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_handle.hpp"
+#include "platform/app_core.hpp"
 
 namespace kiv::lib {
 
@@ -13,6 +13,6 @@ namespace kiv::lib {
 // answers the path that the new page will open: that file, or the file that
 // was queued for the page and that the page did not take before it ended.
 // None when the new page starts with a new diagram.
-std::optional<std::string> reopen_page(platform::AppHandle& app, const std::string& label);
+std::optional<std::string> reopen_page(platform::AppCore& app, const std::string& label);
 
 }  // namespace kiv::lib

@@ -4,7 +4,7 @@
 
 namespace kiv::lib {
 
-void handle_run_event(platform::AppHandle& app, const platform::RunEvent& event) {
+void handle_run_event(platform::AppCore& app, const platform::RunEvent& event) {
   using Kind = platform::RunEvent::Kind;
   switch (event.kind) {
     case Kind::WindowFocused:

@@ -11,8 +11,8 @@
 namespace kiv::lib {
 namespace {
 
-void queue_startup_file(platform::AppHandle& app) {
-  const platform::DeepLinkService* deepLink = app.deep_link();
+void queue_startup_file(const platform::PluginHost& plugins, platform::AppCore& app) {
+  const platform::DeepLinkService* deepLink = plugins.deep_link();
   if (!deepLink) platform::fatal_exit("the deep-link service is not registered");
   auto urls = deepLink->current();
   if (!urls || !urls.value()) return;
@@ -34,7 +34,7 @@ Status setup_app(platform::AppHandle& app) {
   app.state().manage(std::make_shared<LastFocused>());
   app.state().manage(std::make_shared<WindowFiles>());
 
-  queue_startup_file(app);
+  queue_startup_file(app, app);
 
   // Then: the start-up update check in the background.
   updates::spawn_startup_update_check(app);
@@ -45,7 +45,7 @@ Status setup_app(platform::AppHandle& app) {
   auto menu = build_menu(factory);
   if (!menu) return Error{menu.error()};
   if (Status installed = app.set_menu(menu.value()); !installed) return installed;
-  app.on_menu_event(handle_menu_event);
+  app.on_menu_event([&app](const std::string& id) { handle_menu_event(app, app, app, id); });
   return Status::ok();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "platform/app_handle.hpp"
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/plugin_host.hpp"
 
 namespace kiv::platform {
 

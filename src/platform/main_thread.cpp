@@ -3,7 +3,11 @@
 #include <glib.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+
+#include "config/build_values.hpp"
+#include "platform/fatal.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -26,5 +30,12 @@ void run_on_gui_thread(std::function<void()> task) {
 void mark_gui_thread() { gGuiThread.store(std::this_thread::get_id()); }
 
 bool is_gui_thread() { return gGuiThread.load() == std::this_thread::get_id(); }
+
+void assert_gui_thread(std::string_view what) {
+#ifdef NDEBUG
+  if (!config::build_values::kTestBuild) return;
+#endif
+  if (!is_gui_thread()) fatal_exit(std::string(what) + " called off the GUI thread");
+}
 
 }  // namespace kiv::platform

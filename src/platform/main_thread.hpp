@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <future>
+#include <string_view>
 #include <type_traits>
 
 namespace kiv::platform {
@@ -13,6 +14,11 @@ void run_on_gui_thread(std::function<void()> task);
 // Records the calling thread as the GUI thread (the shell does, at start).
 void mark_gui_thread();
 bool is_gui_thread();
+
+// For what only the GUI thread may touch (the windows): in debug and test
+// builds a call from any other thread ends the process with a report naming
+// `what`; other builds check nothing.
+void assert_gui_thread(std::string_view what);
 
 // Runs `f` on the GUI thread and answers its result. From a worker the call
 // waits until the GUI thread has run it; on the GUI thread it runs at once.

@@ -16,7 +16,6 @@
 #include "platform/asset_scheme.hpp"
 #include "platform/fatal.hpp"
 #include "platform/gobject_ptr.hpp"
-#include "platform/ipc/args.hpp"
 #include "platform/ipc/message_codec.hpp"
 #include "platform/ipc/responder.hpp"
 #include "platform/main_thread.hpp"
@@ -24,27 +23,12 @@
 #include "platform/services/dialog_service.hpp"
 #include "platform/services/event_service.hpp"
 #include "platform/services/fs_service.hpp"
+#include "platform/services/window_service.hpp"
 #include "platform/shell_page_processes.hpp"
 
 namespace kiv::platform {
 
-std::string_view plugin_name(Plugin plugin) {
-  switch (plugin) {
-    case Plugin::DeepLink: return "deep-link";
-    case Plugin::FileSystem: return "fs";
-    case Plugin::Dialog: return "dialog";
-    case Plugin::Opener: return "opener";
-    case Plugin::WindowState: return "window-state";
-    case Plugin::Updater: return "updater";
-    case Plugin::Process: return "process";
-  }
-  return "unknown";
-}
-
 namespace {
-
-constexpr auto kReloadBackOff = std::chrono::milliseconds(500);
-constexpr auto kReloadWaitLimit = std::chrono::seconds(5);
 
 // The arguments as the process received them, each made into text (invalid
 // UTF-8 replaced by U+FFFD).
@@ -73,22 +57,6 @@ std::shared_ptr<UrlLauncher> default_launcher() {
   return desktop_launcher();
 }
 
-// The dialogs open over a window: those that its page asked for, whose
-// answer no page hears once that page has ended. Each is answered as
-// dismissed (which closes it); the held references keep the list valid while
-// a dialog going takes others with it.
-void dismiss_dialogs_over(GtkWindow* window) {
-  GList* toplevels = gtk_window_list_toplevels();
-  g_list_foreach(toplevels, [](gpointer widget, gpointer) { g_object_ref(widget); }, nullptr);
-  for (GList* node = toplevels; node; node = node->next) {
-    auto* dialog = GTK_WINDOW(node->data);
-    if (GTK_IS_DIALOG(dialog) && gtk_window_get_transient_for(dialog) == window) {
-      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
-    }
-  }
-  g_list_free_full(toplevels, g_object_unref);
-}
-
 }  // namespace
 
 std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::AppContext context,
@@ -104,10 +72,9 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   // What is left after GTK took its own options; a relaunch repeats them.
   std::vector<std::string> arguments(*argv, *argv + *argc);
 
-  std::unique_ptr<Shell> shell(
-      new Shell(std::move(context), std::move(hooks_), std::move(startup), std::move(arguments)));
-  shell->dialogs_ = dialogs_ ? dialogs_ : default_dialogs();
-  shell->launcher_ = launcher_ ? launcher_ : default_launcher();
+  std::unique_ptr<Shell> shell(new Shell(std::move(context), std::move(hooks_), std::move(startup),
+                                         std::move(arguments), dialogs_ ? dialogs_ : default_dialogs(),
+                                         launcher_ ? launcher_ : default_launcher()));
   WebContextOptions options;
   options.identifier = shell->context_.configuration.identifier;
   // The end-to-end tests start the program through the webview's driver,
@@ -119,8 +86,7 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   if (!web) return BuildError{BuildError::Kind::Other, web.error()};
   shell->web_ = std::move(web.value());
   shell->web_->set_automation_view_provider([raw = shell.get()]() -> WebKitWebView* {
-    ShellWindow* main = raw->find_window("main");
-    if (!main && !raw->windows_.empty()) main = raw->windows_.begin()->second.get();
+    ShellWindow* main = raw->windows_.main_or_first();
     return main ? main->webview() : nullptr;
   });
   for (Plugin plugin : plugins_) {
@@ -132,15 +98,24 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
 }
 
 Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
-             std::vector<std::string> arguments)
+             std::vector<std::string> arguments, std::shared_ptr<DialogProvider> dialogs,
+             std::shared_ptr<UrlLauncher> launcher)
     : context_(std::move(context)),
       hooks_(std::move(hooks)),
       startupArguments_(std::move(startupArguments)),
       arguments_(std::move(arguments)),
       router_(context_.commandAuthority),
-      picked_(std::make_shared<config::PickedPaths>()) {
+      picked_(std::make_shared<config::PickedPaths>()),
+      dialogs_(std::move(dialogs)),
+      launcher_(std::move(launcher)),
+      pageStops_(
+          windows_, dialogs_,
+          [this](const std::string& label) -> std::optional<std::string> {
+            return hooks_.reopenPage ? hooks_.reopenPage(*this, label) : std::nullopt;
+          },
+          [this](const std::string& label) { (void)destroy_window(label); }) {
   add_event_service(router_, events_);
-  add_window_service();
+  add_window_service(router_, windows_, [this](const std::string& label) { (void)destroy_window(label); });
   router_.set_dispatcher([this](ipc::Invocation&& call, ipc::ResponderPtr reply) {
     return hooks_.dispatcher && hooks_.dispatcher(*this, std::move(call), std::move(reply));
   });
@@ -190,39 +165,6 @@ Status Shell::add_plugin_service(Plugin plugin) {
   return Status::ok();
 }
 
-void Shell::add_window_service() {
-  // Every window command names its window by label.
-  const auto with_window = [this](const char* command, auto body) {
-    return [this, command, body](ipc::Invocation&& call, ipc::ResponderPtr reply) {
-      const ipc::ArgReader args(call, command);
-      auto label = args.text("label");
-      if (!label) return reply->reject(label.error());
-      ShellWindow* window = find_window(label.value());
-      if (!window) return reply->reject("window not found: " + label.value());
-      body(*window, args, *reply);
-    };
-  };
-  router_.add_service("plugin:window|set_title",
-                      with_window("set_title", [](ShellWindow& window, const ipc::ArgReader& args, ipc::Responder& reply) {
-                        auto value = args.text("value");
-                        if (!value) return reply.reject(value.error());
-                        gtk_window_set_title(window.gtk_window(), value.value().c_str());
-                        reply.resolve(nullptr);
-                      }));
-  router_.add_service("plugin:window|outer_position",
-                      with_window("outer_position", [](ShellWindow& window, const ipc::ArgReader&, ipc::Responder& reply) {
-                        auto position = window.outer_position();
-                        if (!position) return reply.reject(position.error());
-                        reply.resolve({{"x", position.value().x}, {"y", position.value().y}});
-                      }));
-  router_.add_service("plugin:window|destroy",
-                      with_window("destroy", [this](ShellWindow& window, const ipc::ArgReader&, ipc::Responder& reply) {
-                        const std::string label = window.label();
-                        (void)destroy_window(label);
-                        reply.resolve(nullptr);
-                      }));
-}
-
 bool Shell::has_plugin(Plugin plugin) const {
   return std::find(plugins_.begin(), plugins_.end(), plugin) != plugins_.end();
 }
@@ -232,11 +174,11 @@ const DeepLinkService* Shell::deep_link() const {
 }
 
 ShellWindow* Shell::find_window(std::string_view label) const {
-  const auto it = windows_.find(label);
-  return it == windows_.end() || it->second->destroyed() ? nullptr : it->second.get();
+  return windows_.find(label);
 }
 
 ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
+  assert_gui_thread("create_window");
   if (find_window(spec.label)) return nullptr;
   WindowCallbacks callbacks;
   callbacks.focused = [this](const std::string& label) { emit(RunEvent::Kind::WindowFocused, label); };
@@ -254,10 +196,10 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
   };
   callbacks.destroyed = [this](const std::string& label) {
     events_.drop_window(label);
-    pageRestarts_.forget(label);
+    pageStops_.forget(label);
     on_window_destroyed(label);
   };
-  callbacks.pageStopped = [this](const std::string& label) { on_page_stopped(label); };
+  callbacks.pageStopped = [this](const std::string& label) { pageStops_.page_stopped(label); };
   const std::string label = spec.label;
   callbacks.page.call = [this, label](ipc::PageCall&& call, std::uint64_t generation,
                                       config::ExecutionOrigin origin) {
@@ -275,9 +217,7 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
     const auto pixels = [](std::optional<double> v) { return static_cast<int>(std::lround(v.value_or(0))); };
     windowState_->apply(window->gtk_window(), spec.label, {pixels(spec.minWidth), pixels(spec.minHeight)});
   }
-  ShellWindow* raw = window.get();
-  windows_.erase(spec.label);
-  windows_.emplace(spec.label, std::move(window));
+  ShellWindow* raw = &windows_.insert(std::move(window));
   put_menu_bar(*raw);
 
   switch (spec.url.kind) {
@@ -314,15 +254,18 @@ Status Shell::move_window(const std::string& label, int x, int y) {
   });
 }
 
+bool Shell::has_window(std::string_view label) const {
+  assert_gui_thread("has_window");
+  return find_window(label) != nullptr;
+}
+
 std::vector<std::string> Shell::window_labels() const {
-  std::vector<std::string> labels;
-  for (const auto& [label, window] : windows_) {
-    if (!window->destroyed()) labels.push_back(label);
-  }
-  return labels;
+  assert_gui_thread("window_labels");
+  return windows_.labels();
 }
 
 std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::string_view event) const {
+  assert_gui_thread("listening_page");
   ShellWindow* window = find_window(label);
   if (!window) return std::nullopt;
   const PageRef page{std::string(label), window->channel().generation()};
@@ -331,11 +274,13 @@ std::optional<std::uint64_t> Shell::listening_page(std::string_view label, std::
 }
 
 bool Shell::page_responsive(std::string_view label) {
+  assert_gui_thread("page_responsive");
   ShellWindow* window = find_window(label);
   return window && window->responsiveness().check();
 }
 
 Status Shell::request_close(const std::string& label) {
+  assert_gui_thread("request_close");
   ShellWindow* window = find_window(label);
   if (!window) return Error{"window not found: " + label};
   window->request_close();
@@ -411,10 +356,9 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
 }
 
 Status Shell::set_menu(const MenuModel& menu) {
+  assert_gui_thread("set_menu");
   menu_ = menu;
-  for (const auto& [label, window] : windows_) {
-    if (!window->destroyed()) put_menu_bar(*window);
-  }
+  windows_.for_each_open([this](ShellWindow& window) { put_menu_bar(window); });
   return Status::ok();
 }
 
@@ -424,7 +368,7 @@ void Shell::put_menu_bar(ShellWindow& window) {
   GtkWidget* bar = build_menu_bar(
       *menu_, accelerators.get(),
       [this](const std::string& id) {
-        if (menuHandler_) menuHandler_(*this, id);
+        if (menuHandler_) menuHandler_(id);
       },
       // Edit's items act on the page of the window whose menu was used.
       [this, label = window.label()](PredefinedItem kind) {
@@ -435,53 +379,6 @@ void Shell::put_menu_bar(ShellWindow& window) {
   window.set_menu_bar(bar, accelerators.get());
 }
 
-void Shell::on_page_stopped(const std::string& label) {
-  ShellWindow* window = find_window(label);
-  if (!window) return;
-  dismiss_dialogs_over(window->gtk_window());
-  const bool reloads = pageRestarts_.reload(label, PageRestarts::Clock::now());
-  std::optional<std::string> file;
-  if (reloads) {
-    if (hooks_.reopenPage) file = hooks_.reopenPage(*this, label);
-    reload_when_ended(label, window->channel().generation());
-  }
-  MessageDialogRequest request;
-  request.message = page_stopped_message(file, reloads);
-  request.title = kPageStoppedTitle;
-  request.kind = MessageKind::Error;
-  request.buttons = {"OK"};
-  dialogs_->show_message(window->gtk_window(), std::move(request), [this, label, reloads](std::optional<std::size_t>) {
-    // A page that stopped twice in a row is not loaded a third time.
-    if (!reloads) (void)destroy_window(label);
-  });
-}
-
-void Shell::reload_when_ended(const std::string& label, std::uint64_t generation) {
-  // The engine ends this whole program when a web process it starts dies
-  // before its first words to the engine (within a fraction of a second of
-  // its start). A process killed for want of memory is often followed by the
-  // next one started while that memory is still held, so the new page starts
-  // only once the ended process is gone and the back-off has passed.
-  struct Wait {
-    Shell* shell;
-    std::string label;
-    std::uint64_t generation;
-    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
-  };
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, 50,
-      [](gpointer data) -> gboolean {
-        auto* wait = static_cast<Wait*>(data);
-        const auto waited = std::chrono::steady_clock::now() - wait->since;
-        if (waited < kReloadBackOff || (page_process_ending() && waited < kReloadWaitLimit)) return G_SOURCE_CONTINUE;
-        ShellWindow* window = wait->shell->find_window(wait->label);
-        // A window closed meanwhile, or a page loaded there since, needs nothing.
-        if (window && window->channel().generation() == wait->generation) window->load_page_again();
-        return G_SOURCE_REMOVE;
-      },
-      new Wait{this, label, generation}, [](gpointer data) { delete static_cast<Wait*>(data); });
-}
-
 void Shell::on_window_destroyed(const std::string& label) {
   emit(RunEvent::Kind::WindowDestroyed, label);
   // Drop the owner once GTK is done with the signal that reported it.
@@ -489,18 +386,13 @@ void Shell::on_window_destroyed(const std::string& label) {
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* job = static_cast<std::pair<Shell*, std::string>*>(data);
-        auto& windows = job->first->windows_;
-        if (auto it = windows.find(job->second); it != windows.end() && it->second->destroyed()) {
-          windows.erase(it);
-        }
+        job->first->windows_.drop_destroyed(job->second);
         return G_SOURCE_REMOVE;
       },
       new std::pair<Shell*, std::string>(this, label),
       [](gpointer data) { delete static_cast<std::pair<Shell*, std::string>*>(data); });
 
-  const bool anyOpen = std::any_of(windows_.begin(), windows_.end(),
-                                   [](const auto& entry) { return !entry.second->destroyed(); });
-  if (!anyOpen) {
+  if (!windows_.any_open()) {
     emit(RunEvent::Kind::ExitRequested);
     gtk_main_quit();
   }
@@ -538,9 +430,7 @@ void Shell::run(std::function<void(AppHandle&, const RunEvent&)> runEvent) {
 
 void Shell::save_window_records() {
   if (!windowState_) return;
-  for (const auto& [label, window] : windows_) {
-    if (!window->destroyed()) windowState_->capture(window->gtk_window(), label);
-  }
+  windows_.for_each_open([this](ShellWindow& window) { windowState_->capture(window.gtk_window(), window.label()); });
   if (Status s = windowState_->save(); !s) g_warning("window state not saved: %s", s.error().c_str());
 }
 

@@ -4,7 +4,6 @@
 // events to them, runs the event loop and reports its events to the program.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +14,7 @@
 #include "config/app_context.hpp"
 #include "platform/app_handle.hpp"
 #include "platform/deep_link.hpp"
-#include "platform/page_restarts.hpp"
+#include "platform/page_stop_policy.hpp"
 #include "platform/events/event_registry.hpp"
 #include "platform/ipc/router.hpp"
 #include "platform/result.hpp"
@@ -23,6 +22,7 @@
 #include "platform/services/dialog_provider.hpp"
 #include "platform/services/opener_service.hpp"
 #include "platform/shell_window.hpp"
+#include "platform/shell_windows.hpp"
 #include "platform/state_registry.hpp"
 #include "platform/web_context.hpp"
 #include "platform/window_state.hpp"
@@ -111,25 +111,32 @@ class Shell final : public AppHandle {
   // Closes a window at once, without a close request.
   Status destroy_window(const std::string& label);
 
-  // AppHandle
+  // AppCore
   const config::AppContext& context() const override { return context_; }
   StateRegistry& state() override { return states_; }
+  // PluginHost
   Status register_plugin(Plugin plugin) override;
   const DeepLinkService* deep_link() const override;
+  // WindowBuilder
   Result<std::string> build_window(const config::WindowSpec& spec) override;
   Status move_window(const std::string& label, int x, int y) override;
-  bool has_window(std::string_view label) const override { return find_window(label) != nullptr; }
+  // OpenWindows
+  bool has_window(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
   std::optional<std::uint64_t> listening_page(std::string_view label, std::string_view event) const override;
   bool page_responsive(std::string_view label) override;
   Status request_close(const std::string& label) override;
+  // PageEvents
   void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override;
   void emit_all(const std::string& event, nlohmann::json payload) override;
+  // Workers
   void spawn(std::function<void()> task) override { workers_.spawn(std::move(task)); }
   void spawn_for(const std::string& label, std::function<void()> task) override {
     workers_.spawn(label, std::move(task));
   }
+  // ProgramLaunch
   std::vector<std::string> startup_args() const override { return startupArguments_; }
+  // MenuHost
   Status set_menu(const MenuModel& menu) override;
   void on_menu_event(MenuEventHandler handler) override { menuHandler_ = std::move(handler); }
 
@@ -141,14 +148,11 @@ class Shell final : public AppHandle {
  private:
   friend class ShellBuilder;
   Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
-        std::vector<std::string> arguments);
+        std::vector<std::string> arguments, std::shared_ptr<DialogProvider> dialogs,
+        std::shared_ptr<UrlLauncher> launcher);
 
   void on_loop_ready();
   void on_window_destroyed(const std::string& label);
-  // The window's web process ended on its own: tell, then load the page again.
-  void on_page_stopped(const std::string& label);
-  // Loads the window's page again once its ended web process is gone.
-  void reload_when_ended(const std::string& label, std::uint64_t generation);
   void emit(RunEvent::Kind kind, const std::string& label = {});
   [[noreturn]] void finish();
   // Captures every open window's geometry and writes the records.
@@ -161,7 +165,6 @@ class Shell final : public AppHandle {
   bool leave_close_to_page(const std::string& label);
   void deliver(const std::vector<Listener>& listeners, const std::string& event,
                const nlohmann::json& payload) const;
-  void add_window_service();
   Status add_plugin_service(Plugin plugin);
   void put_menu_bar(ShellWindow& window);
 
@@ -174,8 +177,7 @@ class Shell final : public AppHandle {
   std::vector<Plugin> plugins_;
   UnconfiguredDeepLink deepLink_;
   std::unique_ptr<WindowStateService> windowState_;
-  std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
-  PageRestarts pageRestarts_;
+  ShellWindows windows_;
 
   ipc::CommandRouter router_;
   EventRegistry events_;
@@ -183,6 +185,7 @@ class Shell final : public AppHandle {
   std::shared_ptr<config::PickedPaths> picked_;
   std::shared_ptr<DialogProvider> dialogs_;
   std::shared_ptr<UrlLauncher> launcher_;
+  PageStopPolicy pageStops_;
   std::optional<MenuModel> menu_;
   MenuEventHandler menuHandler_;
 };

@@ -19,21 +19,21 @@ RelaunchQuestions& relaunch_questions() {
 
 }  // namespace
 
-Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app) {
-  return program_service().check_for_updates(app);
+Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages) {
+  return program_service().check_for_updates(app, pages);
 }
 
 std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking) {
   // Nothing to ask about when nothing can be installed.
   if (!app.state().get<lib::PendingUpdate>()->holds()) return Error{kNothingPendingText};
-  switch (relaunch_questions().ask_windows(app, asking)) {
+  switch (relaunch_questions().ask_windows(app, app, asking)) {
     case RelaunchConsent::Given: break;
     case RelaunchConsent::Refused: return std::nullopt;
     case RelaunchConsent::NoAnswer: return Error{kRelaunchNoAnswerText};
     case RelaunchConsent::Unresponsive: return Error{kRelaunchUnresponsiveText};
     case RelaunchConsent::Busy: return Error{kRelaunchBusyText};
   }
-  Status installed = program_service().install_update(app);
+  Status installed = program_service().install_update(app, app);
   if (!installed) return Error{installed.error()};
   // The restart does not return; should it ever, the new version is in place.
   return Error{"The update was installed; restart the program to use it."};
@@ -49,7 +49,7 @@ void spawn_startup_update_check(platform::AppHandle& app) {
   // Made here, so that the certificate locations enter the environment
   // before any worker asks the feed.
   const UpdateService& service = program_service();
-  app.spawn([&app, &service] { service.startup_update_check(app); });
+  app.spawn([&app, &service] { service.startup_update_check(app, app); });
 }
 
 }  // namespace kiv::updates

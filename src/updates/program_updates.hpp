@@ -15,7 +15,7 @@ namespace kiv::updates {
 
 // The command `check_for_updates`, on a worker: the version now downloaded,
 // or none.
-Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app);
+Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages);
 
 // The command `install_update` of the page of window `asking`, on a worker:
 // first every window's page asks about its unsaved changes, one window at a

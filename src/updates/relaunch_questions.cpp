@@ -14,7 +14,7 @@ std::optional<RelaunchAnswer> relaunch_answer_from(std::string_view text) {
   return std::nullopt;
 }
 
-RelaunchConsent RelaunchQuestions::ask_windows(platform::AppHandle& app, const std::string& first) {
+RelaunchConsent RelaunchQuestions::ask_windows(platform::OpenWindows& windows, platform::PageEvents& pages, const std::string& first) {
   {
     std::lock_guard lock(mutex_);
     if (sequenceRunning_) return RelaunchConsent::Busy;
@@ -27,17 +27,17 @@ RelaunchConsent RelaunchQuestions::ask_windows(platform::AppHandle& app, const s
       self.sequenceRunning_ = false;
     }
   } end{*this};
-  std::vector<std::string> labels = platform::call_on_gui([&app] { return app.window_labels(); });
+  std::vector<std::string> labels = platform::call_on_gui([&windows] { return windows.window_labels(); });
   // The window that chose "Relaunch" asks first; the others in label order.
   std::stable_partition(labels.begin(), labels.end(), [&first](const std::string& l) { return l == first; });
   for (const std::string& label : labels) {
-    const RelaunchConsent consent = ask_window(app, label);
+    const RelaunchConsent consent = ask_window(windows, pages, label);
     if (consent != RelaunchConsent::Given) return consent;
   }
   return RelaunchConsent::Given;
 }
 
-RelaunchConsent RelaunchQuestions::ask_window(platform::AppHandle& app, const std::string& label) {
+RelaunchConsent RelaunchQuestions::ask_window(platform::OpenWindows& windows, platform::PageEvents& pages, const std::string& label) {
   std::uint64_t ticket = 0;
   {
     std::lock_guard lock(mutex_);
@@ -51,8 +51,8 @@ RelaunchConsent RelaunchQuestions::ask_window(platform::AppHandle& app, const st
   // Sent together with the look at the page, so that the page asked is the
   // page that listens.
   const std::optional<std::uint64_t> page = platform::call_on_gui([&] {
-    auto listening = app.listening_page(label, kRelaunchRequestedEvent);
-    if (listening) app.emit_to(label, kRelaunchRequestedEvent, ticket);
+    auto listening = windows.listening_page(label, kRelaunchRequestedEvent);
+    if (listening) pages.emit_to(label, kRelaunchRequestedEvent, ticket);
     return listening;
   });
   // No page takes questions there (still starting, or its process ended):
@@ -81,8 +81,8 @@ RelaunchConsent RelaunchQuestions::ask_window(platform::AppHandle& app, const st
       bool open, samePage, responsive;
     };
     const Look look = platform::call_on_gui([&] {
-      return Look{app.has_window(label), app.listening_page(label, kRelaunchRequestedEvent) == page,
-                  app.page_responsive(label)};
+      return Look{windows.has_window(label), windows.listening_page(label, kRelaunchRequestedEvent) == page,
+                  windows.page_responsive(label)};
     });
     // A window closed meanwhile had its own close question.
     if (!look.open) {

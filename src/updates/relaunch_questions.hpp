@@ -18,7 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_handle.hpp"
+#include "platform/open_windows.hpp"
+#include "platform/page_events.hpp"
 #include "platform/result.hpp"
 
 namespace kiv::updates {
@@ -61,14 +62,14 @@ class RelaunchQuestions {
   // On a worker: asks the window `first` (the one whose page chose
   // "Relaunch"), then every other open window. One sequence at a time: a
   // call while another sequence runs answers Busy at once.
-  RelaunchConsent ask_windows(platform::AppHandle& app, const std::string& first);
+  RelaunchConsent ask_windows(platform::OpenWindows& windows, platform::PageEvents& pages, const std::string& first);
 
   // A page's answer for its own window's open question; any thread. Fails
   // when that window has no open question with this ticket.
   Status answer(const std::string& label, std::uint64_t ticket, RelaunchAnswer answer);
 
  private:
-  RelaunchConsent ask_window(platform::AppHandle& app, const std::string& label);
+  RelaunchConsent ask_window(platform::OpenWindows& windows, platform::PageEvents& pages, const std::string& label);
 
   struct OpenQuestion {
     std::string label;

@@ -9,7 +9,7 @@ namespace kiv::updates {
 namespace {
 
 // An updater made from the configuration, for one check.
-Result<Updater> build_updater(platform::AppHandle& app, const UpdateEnvironment& env) {
+Result<Updater> build_updater(platform::AppCore& app, const UpdateEnvironment& env) {
   const config::AppContext& context = app.context();
   auto settings = read_updater_settings(context.configuration.plugins);
   if (!settings) return Error{settings.error()};
@@ -23,7 +23,7 @@ Result<Updater> build_updater(platform::AppHandle& app, const UpdateEnvironment&
 
 UpdateService::UpdateService(UpdateEnvironment env) : env_(std::move(env)) {}
 
-Result<std::optional<std::string>> UpdateService::check_for_updates(platform::AppHandle& app) const {
+Result<std::optional<std::string>> UpdateService::check_for_updates(platform::AppCore& app, platform::PageEvents& pages) const {
   auto updater = build_updater(app, env_);
   if (!updater) return Error{updater.error()};
   auto found = updater.value().check();
@@ -38,16 +38,16 @@ Result<std::optional<std::string>> UpdateService::check_for_updates(platform::Ap
   if (!package) return Error{package.error()};
 
   app.state().get<lib::PendingUpdate>()->store(lib::DownloadedUpdate{std::move(record), std::move(package.value())});
-  app.emit_all(kUpdateReadyEvent, version);
+  pages.emit_all(kUpdateReadyEvent, version);
   return std::optional<std::string>(std::move(version));
 }
 
-void UpdateService::startup_update_check(platform::AppHandle& app) const {
-  auto outcome = check_for_updates(app);
-  if (!outcome) app.emit_all(kUpdateErrorEvent, outcome.error());
+void UpdateService::startup_update_check(platform::AppCore& app, platform::PageEvents& pages) const {
+  auto outcome = check_for_updates(app, pages);
+  if (!outcome) pages.emit_all(kUpdateErrorEvent, outcome.error());
 }
 
-Status UpdateService::install_update(platform::AppHandle& app) const {
+Status UpdateService::install_update(platform::AppCore& app, const platform::ProgramLaunch& launch) const {
   std::optional<lib::DownloadedUpdate> pending = app.state().get<lib::PendingUpdate>()->take();
   if (!pending) return Error{kNothingPendingText};
   const UpdateRecord& record = pending->update;
@@ -58,7 +58,7 @@ Status UpdateService::install_update(platform::AppHandle& app) const {
   if (!installed) return installed;
 
   // The same arguments as this process, less its invocation name.
-  std::vector<std::string> arguments = app.startup_args();
+  std::vector<std::string> arguments = launch.startup_args();
   if (!arguments.empty()) arguments.erase(arguments.begin());
   env_.restarter->restart(record.replacedFile, arguments);
   return Status::ok();

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_handle.hpp"
+#include "platform/app_core.hpp"
+#include "platform/page_events.hpp"
+#include "platform/program_launch.hpp"
 #include "platform/result.hpp"
 #include "updates/update_environment.hpp"
 
@@ -25,15 +27,15 @@ class UpdateService {
   // The version now downloaded, verified, kept and announced with
   // "update:ready" to every window; none when the feed offers nothing newer.
   // A failure changes nothing and announces nothing.
-  Result<std::optional<std::string>> check_for_updates(platform::AppHandle& app) const;
+  Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages) const;
 
   // The check once at start-up; a failure goes to every window as "update:error".
-  void startup_update_check(platform::AppHandle& app) const;
+  void startup_update_check(platform::AppCore& app, platform::PageEvents& pages) const;
 
   // Takes the pending package out and installs it, then restarts the program
   // (which does not return). Fails with the "nothing pending" text or the
   // installation's text; either way nothing stays pending.
-  Status install_update(platform::AppHandle& app) const;
+  Status install_update(platform::AppCore& app, const platform::ProgramLaunch& launch) const;
 
  private:
   UpdateEnvironment env_;

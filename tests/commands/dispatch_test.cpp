@@ -208,7 +208,7 @@ TEST_F(Dispatch, AFailedBuildUsesUpItsNumberAndKeepsTheQueuedFile) {
 }
 
 TEST_F(Dispatch, UpdateCommandsRunTheirBodiesOnAWorker) {
-  updates.check = [](platform::AppHandle&) -> Result<std::optional<std::string>> { return std::optional<std::string>{"0.5.0"}; };
+  updates.check = [](platform::AppCore&, platform::PageEvents&) -> Result<std::optional<std::string>> { return std::optional<std::string>{"0.5.0"}; };
   updates.install = [](platform::AppHandle&, const std::string&) -> std::optional<Error> { return Error{"no update is pending"}; };
   ASSERT_TRUE(call("check_for_updates", {{"ignored", true}}));
   ASSERT_TRUE(call("install_update", json::object()));

@@ -1,7 +1,8 @@
 #pragma once
 // An application handle without a display: records the windows it is asked
 // to build and move, runs spawned tasks at once, and answers the process
-// arguments it was given.
+// arguments it was given. It has no open window, no page to send events to
+// and no menu bar.
 
 #include <mutex>
 #include <string>
@@ -37,11 +38,23 @@ class FakeApp final : public platform::AppHandle {
     moves.push_back({label, x, y});
     return Status::ok();
   }
+  bool has_window(std::string_view) const override { return false; }
+  std::vector<std::string> window_labels() const override { return {}; }
+  std::optional<std::uint64_t> listening_page(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
+  bool page_responsive(std::string_view) override { return false; }
+  Status request_close(const std::string& label) override { return Error{"window not found: " + label}; }
+  void emit_to(const std::string&, const std::string&, nlohmann::json) override {}
+  void emit_all(const std::string&, nlohmann::json) override {}
   void spawn(std::function<void()> task) override {
     ++spawned;
     task();
   }
+  void spawn_for(const std::string&, std::function<void()> task) override { spawn(std::move(task)); }
   std::vector<std::string> startup_args() const override { return {"prog", "a", "b"}; }
+  Status set_menu(const platform::MenuModel&) override { return Error{"no menu bar without a display"}; }
+  void on_menu_event(platform::MenuEventHandler) override {}
 
   platform::StateRegistry states;
   std::mutex mutex;

@@ -9,7 +9,7 @@
 #include "lib/managed_state.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
-#include "platform/deep_link.hpp"
+#include "setup_app_fake.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -20,43 +20,7 @@ using platform::MenuPredefined;
 using platform::MenuSeparator;
 using platform::PredefinedItem;
 
-class Windows final : public platform::AppHandle {
- public:
-  struct Sent {
-    std::string label, event;
-    nlohmann::json payload;
-    bool operator==(const Sent&) const = default;
-  };
-  const config::AppContext& context() const override { std::abort(); }
-  platform::StateRegistry& state() override { return states; }
-  Status register_plugin(platform::Plugin) override { return Status::ok(); }
-  const platform::DeepLinkService* deep_link() const override { return &noLinks; }
-  bool has_window(std::string_view label) const override { return open.contains(std::string(label)); }
-  Status request_close(const std::string& label) override {
-    closes.push_back(label);
-    return Status::ok();
-  }
-  void emit_to(const std::string& label, const std::string& event, nlohmann::json payload) override {
-    sent.push_back({label, event, std::move(payload)});
-  }
-  Status set_menu(const platform::MenuModel& menu) override {
-    if (failMenu) return Error{"cannot install the menu"};
-    installed = menu;
-    return Status::ok();
-  }
-  void on_menu_event(platform::MenuEventHandler handler) override { menuHandler = std::move(handler); }
-  // The set-up hook's background work is not what these tests look at.
-  void spawn(std::function<void()>) override {}
-
-  platform::StateRegistry states;
-  platform::UnconfiguredDeepLink noLinks;
-  std::set<std::string> open;
-  std::vector<std::string> closes;
-  std::vector<Sent> sent;
-  std::optional<platform::MenuModel> installed;
-  platform::MenuEventHandler menuHandler;
-  bool failMenu = false;
-};
+using Windows = testing::SetupApp;
 
 // One line per entry, as the Linux menu bar shows it or leaves it out.
 std::vector<std::string> describe(const platform::Submenu& submenu) {
@@ -158,11 +122,11 @@ TEST_F(MenuRouting, EachCommandGoesToTheLastFocusedWindowAsItsEvent) {
   };
   for (const auto& [id, event] : routes) {
     app.sent.clear();
-    handle_menu_event(app, id);
+    handle_menu_event(app, app, app, id);
     EXPECT_EQ(app.sent, (std::vector<Windows::Sent>{{"window-w0000000000000000", event, ""}})) << id;
   }
   app.sent.clear();
-  for (const char* id : {"File-Save", "file-save ", "menu:file-save", "unknown", ""}) handle_menu_event(app, id);
+  for (const char* id : {"File-Save", "file-save ", "menu:file-save", "unknown", ""}) handle_menu_event(app, app, app, id);
   EXPECT_TRUE(app.sent.empty());
   EXPECT_TRUE(app.closes.empty());
 }
@@ -170,16 +134,16 @@ TEST_F(MenuRouting, EachCommandGoesToTheLastFocusedWindowAsItsEvent) {
 TEST_F(MenuRouting, FallsBackToMainAndOtherwiseDoesNothing) {
   focused->replace("window-w0000000000000007");  // since closed
   app.open = {"main", "window-w0000000000000001"};
-  handle_menu_event(app, "file-save");
-  handle_menu_event(app, "file-close");
+  handle_menu_event(app, app, app, "file-save");
+  handle_menu_event(app, app, app, "file-close");
   EXPECT_EQ(app.sent, (std::vector<Windows::Sent>{{"main", "menu:file-save", ""}}));
   EXPECT_EQ(app.closes, (std::vector<std::string>{"main"}));
 
   app.open = {"window-w0000000000000001"};
   app.sent.clear();
   app.closes.clear();
-  handle_menu_event(app, "file-save");
-  handle_menu_event(app, "file-close");
+  handle_menu_event(app, app, app, "file-save");
+  handle_menu_event(app, app, app, "file-close");
   EXPECT_TRUE(app.sent.empty());
   EXPECT_TRUE(app.closes.empty());
 }

@@ -8,7 +8,7 @@
 namespace kiv::lib {
 namespace {
 
-class StatesApp final : public platform::AppHandle {
+class StatesApp final : public platform::AppCore {
  public:
   StatesApp() {
     states.manage(files);
@@ -16,8 +16,6 @@ class StatesApp final : public platform::AppHandle {
   }
   const config::AppContext& context() const override { std::abort(); }
   platform::StateRegistry& state() override { return states; }
-  Status register_plugin(platform::Plugin) override { return Status::ok(); }
-  const platform::DeepLinkService* deep_link() const override { return nullptr; }
 
   platform::StateRegistry states;
   std::shared_ptr<WindowFiles> files = std::make_shared<WindowFiles>();

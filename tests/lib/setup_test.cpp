@@ -5,38 +5,14 @@
 #include "config/app_context.hpp"
 #include "lib/managed_state.hpp"
 #include "lib/setup.hpp"
-#include "platform/app_handle.hpp"
+#include "setup_app_fake.hpp"
 
 namespace kiv::lib {
 namespace {
 
 using platform::Plugin;
 
-class ListDeepLink final : public platform::DeepLinkService {
- public:
-  std::optional<std::vector<std::string>> urls;
-  Result<std::optional<std::vector<std::string>>> current() const override { return urls; }
-};
-
-class FakeApp final : public platform::AppHandle {
- public:
-  const config::AppContext& context() const override { std::abort(); }
-  platform::StateRegistry& state() override { return states; }
-  Status register_plugin(Plugin plugin) override {
-    if (plugin == failing) return Error{"cannot register " + std::string(platform::plugin_name(plugin))};
-    registered.push_back(plugin);
-    return Status::ok();
-  }
-  const platform::DeepLinkService* deep_link() const override { return &deepLink; }
-  // Tasks are kept, not run: the start-up update check needs no feed here.
-  void spawn(std::function<void()> task) override { spawned.push_back(std::move(task)); }
-
-  platform::StateRegistry states;
-  std::vector<std::function<void()>> spawned;
-  std::vector<Plugin> registered;
-  std::optional<Plugin> failing;
-  ListDeepLink deepLink;
-};
+using FakeApp = testing::SetupApp;
 
 TEST(SetupHook, RegistersServicesAndStatesInOrder) {
   FakeApp app;

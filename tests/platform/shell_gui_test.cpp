@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "config/app_context.hpp"
+#include "platform/fatal.hpp"
+#include "platform/main_thread.hpp"
 #include "platform/shell.hpp"
 #include "platform/window_state_codec.hpp"
 #include "wait_bounds.hpp"
@@ -212,6 +215,43 @@ TEST_F(ShellDeathTest, WindowStateIsWrittenWhenTheLastWindowCloses) {
   EXPECT_EQ(records.at("main").width, 1280u);
   EXPECT_EQ(records.at("main").height, 800u);
   EXPECT_TRUE(records.at("main").visible);
+}
+
+// The windows belong to the GUI thread. A worker that reads them directly
+// ends the process, naming the call; through call_on_gui it gets its answer.
+TEST_F(ShellDeathTest, OnlyTheGuiThreadReadsTheWindows) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using Read = void (*)(OpenWindows&);
+  const struct {
+    const char* call;
+    Read read;
+  } cases[] = {
+      {"has_window", [](OpenWindows& w) { (void)w.has_window("main"); }},
+      {"window_labels", [](OpenWindows& w) { (void)w.window_labels(); }},
+      {"listening_page", [](OpenWindows& w) { (void)w.listening_page("main", "kiv://close-requested"); }},
+  };
+  for (const auto& c : cases) {
+    static Read read;
+    read = c.read;
+    EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                  std::thread([&app] { read(app); }).join();
+                  std::fprintf(stderr, "the worker's read went through\n");
+                  _exit(0);
+                }),
+                ::testing::ExitedWithCode(kFatalExitStatus), std::string(c.call) + " called off the GUI thread")
+        << c.call;
+  }
+
+  EXPECT_EXIT(run_fixture_shell([](AppHandle& app) -> Status {
+                // The GUI thread must be free to run the call, so the worker ends the process.
+                std::thread([&app] {
+                  const auto labels = call_on_gui([&app] { return app.window_labels(); });
+                  std::fprintf(stderr, "open: %s\n", labels.empty() ? "none" : labels.front().c_str());
+                  _exit(0);
+                }).detach();
+                return Status::ok();
+              }),
+              ::testing::ExitedWithCode(0), "open: main");
 }
 
 }  // namespace

@@ -11,23 +11,28 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "config/app_context.hpp"
-#include "platform/app_handle.hpp"
+#include "platform/app_core.hpp"
+#include "platform/page_events.hpp"
+#include "platform/program_launch.hpp"
 #include "updates/program_runner.hpp"
 #include "updates/restarter.hpp"
 
 namespace kiv::updates::testing {
 
-class FakeApp final : public platform::AppHandle {
+class FakeApp final : public platform::AppCore, public platform::PageEvents, public platform::ProgramLaunch {
  public:
   FakeApp();
 
   const config::AppContext& context() const override { return context_; }
   platform::StateRegistry& state() override { return states_; }
-  Status register_plugin(platform::Plugin) override { return Status::ok(); }
-  const platform::DeepLinkService* deep_link() const override { return nullptr; }
+  // The update service sends to every window only.
+  void emit_to(const std::string& label, const std::string& event, nlohmann::json) override {
+    ADD_FAILURE() << "event " << event << " sent to the window " << label << " alone";
+  }
   void emit_all(const std::string& event, nlohmann::json payload) override;
   std::vector<std::string> startup_args() const override { return args; }
 

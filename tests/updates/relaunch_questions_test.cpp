@@ -31,17 +31,12 @@ struct Page {
   bool relaunchesWhenAsked = false;
 };
 
-class PagesApp final : public platform::AppHandle {
+class PagesApp final : public platform::OpenWindows, public platform::PageEvents {
  public:
   explicit PagesApp(RelaunchQuestions& questions) : questions_(questions) {}
   ~PagesApp() override {
     for (std::thread& t : pages_) t.join();
   }
-
-  const config::AppContext& context() const override { return base_.context(); }
-  platform::StateRegistry& state() override { return base_.state(); }
-  Status register_plugin(platform::Plugin) override { return Status::ok(); }
-  const platform::DeepLinkService* deep_link() const override { return nullptr; }
 
   std::vector<std::string> window_labels() const override {
     std::lock_guard lock(mutex_);
@@ -63,6 +58,10 @@ class PagesApp final : public platform::AppHandle {
     std::lock_guard lock(mutex_);
     return hung_.count(std::string(label)) == 0;
   }
+  Status request_close(const std::string& label) override {
+    ADD_FAILURE() << "the questions closed " << label;
+    return Error{"not closed"};
+  }
   void emit_to(const std::string& label, const std::string& event, nlohmann::json ticket) override {
     std::unique_lock lock(mutex_);
     asked.push_back(label);
@@ -70,7 +69,7 @@ class PagesApp final : public platform::AppHandle {
     const Page page = windows_.at(label);
     if (page.relaunchesWhenAsked) {
       lock.unlock();
-      nested = questions_.ask_windows(*this, label);
+      nested = questions_.ask_windows(*this, *this, label);
       lock.lock();
     }
     pages_.emplace_back([this, label, page, ticket = ticket.get<std::uint64_t>()] {
@@ -86,6 +85,10 @@ class PagesApp final : public platform::AppHandle {
     });
   }
 
+  void emit_all(const std::string& event, nlohmann::json) override {
+    ADD_FAILURE() << "event " << event << " sent to every window";
+  }
+
   void add(const std::string& label, Page page) {
     windows_[label] = std::move(page);
     generations_[label] = 1;
@@ -95,7 +98,6 @@ class PagesApp final : public platform::AppHandle {
 
  private:
   RelaunchQuestions& questions_;
-  testing::FakeApp base_;
   mutable std::mutex mutex_;
   std::map<std::string, Page> windows_;
   std::map<std::string, std::uint64_t> generations_;
@@ -114,7 +116,7 @@ TEST_F(RelaunchQuestionsTest, AsksTheRelaunchingWindowFirstThenTheOthersOneByOne
   app.add("main", {true, {"asking", "ready"}});
   app.add("window-w0000000000000000", {true, {"ready"}});
   app.add("window-w0000000000000001", {false});  // still starting: nothing to ask
-  EXPECT_EQ(questions.ask_windows(app, "window-w0000000000000000"), RelaunchConsent::Given);
+  EXPECT_EQ(questions.ask_windows(app, app, "window-w0000000000000000"), RelaunchConsent::Given);
   EXPECT_EQ(app.asked, (std::vector<std::string>{"window-w0000000000000000", "main"}));
 }
 
@@ -134,7 +136,7 @@ TEST_F(RelaunchQuestionsTest, EndsAtTheFirstWindowThatDoesNotGoOn) {
     PagesApp pages{fresh};
     pages.add("main", c.page);
     pages.add("window-w0000000000000000", {true, {"ready"}});
-    EXPECT_EQ(fresh.ask_windows(pages, "main"), c.consent) << c.what;
+    EXPECT_EQ(fresh.ask_windows(pages, pages, "main"), c.consent) << c.what;
     EXPECT_EQ(pages.asked, std::vector<std::string>{"main"}) << c.what;
   }
 }
@@ -142,7 +144,7 @@ TEST_F(RelaunchQuestionsTest, EndsAtTheFirstWindowThatDoesNotGoOn) {
 TEST_F(RelaunchQuestionsTest, AWindowClosedWhileAskingLetsTheOthersBeAsked) {
   app.add("main", {true, {"asking"}, true});
   app.add("window-w0000000000000000", {true, {"ready"}});
-  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
+  EXPECT_EQ(questions.ask_windows(app, app, "main"), RelaunchConsent::Given);
   EXPECT_EQ(app.asked, (std::vector<std::string>{"main", "window-w0000000000000000"}));
 }
 
@@ -150,11 +152,11 @@ TEST_F(RelaunchQuestionsTest, ARelaunchAskedForDuringAnotherIsTurnedDownAtOnce) 
   Page relaunching{true, {"ready"}};
   relaunching.relaunchesWhenAsked = true;
   app.add("main", relaunching);
-  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
+  EXPECT_EQ(questions.ask_windows(app, app, "main"), RelaunchConsent::Given);
   EXPECT_EQ(app.nested, RelaunchConsent::Busy);
   EXPECT_EQ(app.asked, std::vector<std::string>{"main"});
   // Once the sequence is over, the next one asks again.
-  EXPECT_EQ(questions.ask_windows(app, "main"), RelaunchConsent::Given);
+  EXPECT_EQ(questions.ask_windows(app, app, "main"), RelaunchConsent::Given);
 }
 
 TEST_F(RelaunchQuestionsTest, AnswersCountOnlyForTheOpenQuestionOfTheirOwnWindow) {

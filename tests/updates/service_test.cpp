@@ -73,7 +73,7 @@ class Updates : public ::testing::Test {
 };
 
 TEST_F(Updates, ACheckKeepsTheVerifiedPackageAndTellsEveryWindow) {
-  auto version = service().check_for_updates(app);
+  auto version = service().check_for_updates(app, app);
   ASSERT_TRUE(version) << version.error();
   EXPECT_EQ(version.value(), "0.4.7");
   EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}}));
@@ -85,15 +85,15 @@ TEST_F(Updates, ACheckKeepsTheVerifiedPackageAndTellsEveryWindow) {
 }
 
 TEST_F(Updates, NothingNewerOrAFailureLeavesTheEarlierPackage) {
-  ASSERT_TRUE(service().check_for_updates(app));
+  ASSERT_TRUE(service().check_for_updates(app, app));
 
   serve("0.4.6");
-  auto same = service().check_for_updates(app);
+  auto same = service().check_for_updates(app, app);
   ASSERT_TRUE(same) << same.error();
   EXPECT_FALSE(same.value());
 
   serve("fail");
-  auto failed = service().check_for_updates(app);
+  auto failed = service().check_for_updates(app, app);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "Could not fetch a valid release JSON from the remote");
 
@@ -106,7 +106,7 @@ TEST_F(Updates, NothingNewerOrAFailureLeavesTheEarlierPackage) {
 TEST_F(Updates, APackageThatDoesNotVerifyIsNeverKept) {
   const testing::TestSigner other;
   app.set_updater(server.url("/public/releases/latest.json"), other.public_key_base64());
-  auto outcome = service().check_for_updates(app);
+  auto outcome = service().check_for_updates(app, app);
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "The signature was created with a different key than the one provided");
   EXPECT_FALSE(take_pending());
@@ -115,7 +115,7 @@ TEST_F(Updates, APackageThatDoesNotVerifyIsNeverKept) {
 
 TEST_F(Updates, AnUpdaterThatCannotBeBuiltFailsTheCheck) {
   app.set_updater(json{{"endpoints", {"http://releases.example/latest.json"}}, {"pubkey", "k"}});
-  auto insecure = service().check_for_updates(app);
+  auto insecure = service().check_for_updates(app, app);
   ASSERT_FALSE(insecure);
   EXPECT_EQ(insecure.error(), "The configured updater endpoint must use a secure protocol like `https`.");
 
@@ -123,16 +123,16 @@ TEST_F(Updates, AnUpdaterThatCannotBeBuiltFailsTheCheck) {
   UpdateEnvironment env;
   env.trust = TlsTrust{server.certificate_file(), ""};
   env.programFile = []() -> Result<std::filesystem::path> { return Error{"Permission denied"}; };
-  auto unreadable = UpdateService(std::move(env)).check_for_updates(app);
+  auto unreadable = UpdateService(std::move(env)).check_for_updates(app, app);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error(), "Permission denied");
   EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(Updates, TheLaterOfTwoChecksWins) {
-  ASSERT_TRUE(service().check_for_updates(app));
+  ASSERT_TRUE(service().check_for_updates(app, app));
   serve("0.4.8", "new program 0.4.8");
-  ASSERT_TRUE(service().check_for_updates(app));
+  ASSERT_TRUE(service().check_for_updates(app, app));
   EXPECT_EQ(server.requests().size(), 4u);  // two manifests, two downloads
   auto pending = take_pending();
   ASSERT_TRUE(pending);
@@ -141,15 +141,15 @@ TEST_F(Updates, TheLaterOfTwoChecksWins) {
 }
 
 TEST_F(Updates, TheStartUpCheckReportsOnlyFailures) {
-  service().startup_update_check(app);
+  service().startup_update_check(app, app);
   EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}}));
 
   serve("0.4.6");
-  service().startup_update_check(app);
+  service().startup_update_check(app, app);
   EXPECT_EQ(app.emitted().size(), 1u);
 
   serve("fail");
-  service().startup_update_check(app);
+  service().startup_update_check(app, app);
   ASSERT_EQ(app.emitted().size(), 2u);
   EXPECT_EQ(app.emitted()[1], (std::pair<std::string, json>{"update:error", "Could not fetch a valid release JSON from the remote"}));
 }
@@ -162,9 +162,9 @@ TEST_F(Updates, ADeeplyNestedManifestFailsEveryCheckAndKeepsNothing) {
                         {}, false};
   });
   const std::string refused = "error decoding response body: the release manifest is nested deeper than 256 levels";
-  service().startup_update_check(app);
+  service().startup_update_check(app, app);
   EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:error", refused}}));
-  auto again = service().check_for_updates(app);
+  auto again = service().check_for_updates(app, app);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), refused);
   EXPECT_EQ(app.emitted().size(), 1u);
@@ -173,8 +173,8 @@ TEST_F(Updates, ADeeplyNestedManifestFailsEveryCheckAndKeepsNothing) {
 }
 
 TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
-  ASSERT_TRUE(service().check_for_updates(app));
-  const Status installed = service().install_update(app);
+  ASSERT_TRUE(service().check_for_updates(app, app));
+  const Status installed = service().install_update(app, app);
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(read_file(programFile), "new program 0.4.7");
   EXPECT_EQ(std::filesystem::status(programFile).permissions(), std::filesystem::perms(0755));
@@ -184,7 +184,7 @@ TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
   EXPECT_TRUE(std::filesystem::is_empty(tempDir));  // the private directory is gone
 
   // The package was taken: a second call finds nothing.
-  const Status again = service().install_update(app);
+  const Status again = service().install_update(app, app);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "No downloaded update is pending. Try checking for updates again.");
   EXPECT_EQ(again.error().size(), 64u);
@@ -192,21 +192,21 @@ TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
 }
 
 TEST_F(Updates, AFailedInstallationDropsThePackage) {
-  ASSERT_TRUE(service(PackageKind::Debian).check_for_updates(app));
-  const Status failed = service(PackageKind::Debian).install_update(app);
+  ASSERT_TRUE(service(PackageKind::Debian).check_for_updates(app, app));
+  const Status failed = service(PackageKind::Debian).install_update(app, app);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "invalid updater binary format");
   EXPECT_TRUE(runner->runs.empty());
   EXPECT_TRUE(restarter->restarts.empty());
   EXPECT_EQ(read_file(programFile), "old program");
 
-  const Status again = service(PackageKind::Debian).install_update(app);
+  const Status again = service(PackageKind::Debian).install_update(app, app);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "No downloaded update is pending. Try checking for updates again.");
 }
 
 TEST_F(Updates, NothingPendingBeforeAnyCheck) {
-  const Status s = service().install_update(app);
+  const Status s = service().install_update(app, app);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error(), "No downloaded update is pending. Try checking for updates again.");
   EXPECT_TRUE(restarter->restarts.empty());
