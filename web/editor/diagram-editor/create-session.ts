@@ -1,22 +1,22 @@
 // Builds the window's modeler with the product's extensions and wires it to
 // the page's stores.
-import Modeler from 'bpmn-js/lib/Modeler';
 import { documentStore } from '../../frame/stores';
 import { editorModules } from '../features';
 import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
-import { installFileFormat, kivModdleDescriptor, type FileModdle } from '../moddle';
+import FileFormatModule, { installFileReading, kivModdleDescriptor, type FileModdle } from '../moddle';
 import { selectionStore } from '../selection';
+import EditorModeler from '../writer/EditorModeler';
 import XmlSafeTextModule from '../xml-safe-text';
 import { EditorSession, type EditorHooks } from './editor-session';
 
-export function createModeler(container: HTMLElement, kinds: KindSource): Modeler {
-  const modeler = new Modeler({
+export function createModeler(container: HTMLElement, kinds: KindSource): EditorModeler {
+  const modeler = new EditorModeler({
     container,
-    additionalModules: [...editorModules(kinds), KeepFileDiModule, XmlSafeTextModule],
+    additionalModules: [...editorModules(kinds), FileFormatModule, KeepFileDiModule, XmlSafeTextModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
-  installFileFormat(modeler.get<FileModdle>('moddle'));
+  installFileReading(modeler.get<FileModdle>('moddle'));
   return modeler;
 }
 
