@@ -1,21 +1,21 @@
 // Builds the window's modeler with the product's extensions and wires it to
 // the selection store and to the page's hooks.
-import Modeler from 'bpmn-js/lib/Modeler';
 import { editorModules } from '../features';
 import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
-import { installFileFormat, kivModdleDescriptor, type FileModdle } from '../moddle';
+import FileFormatModule, { installFileReading, kivModdleDescriptor, type FileModdle } from '../moddle';
 import { selectionStore } from '../selection';
+import EditorModeler from '../writer/EditorModeler';
 import XmlSafeTextModule from '../xml-safe-text';
 import { EditorSession, type EditorHooks } from './editor-session';
 
-export function createModeler(container: HTMLElement, kinds: KindSource): Modeler {
-  const modeler = new Modeler({
+export function createModeler(container: HTMLElement, kinds: KindSource): EditorModeler {
+  const modeler = new EditorModeler({
     container,
-    additionalModules: [...editorModules(kinds), KeepFileDiModule, XmlSafeTextModule],
+    additionalModules: [...editorModules(kinds), FileFormatModule, KeepFileDiModule, XmlSafeTextModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
-  installFileFormat(modeler.get<FileModdle>('moddle'));
+  installFileReading(modeler.get<FileModdle>('moddle'));
   return modeler;
 }
 

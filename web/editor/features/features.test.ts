@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import EventBus from 'diagram-js/lib/core/EventBus';
 import BpmnFactory from 'bpmn-js/lib/features/modeling/BpmnFactory';
-import ModdleCopy from 'bpmn-js/lib/features/copy-paste/ModdleCopy';
 import { kindLookupOver } from '../kind-lookup';
 import { kind, TEST_KINDS } from '../test-support/kinds';
 import { createModdle } from '../test-support/moddle';
@@ -126,8 +125,7 @@ describe('copying elements', () => {
   function decoratedCopy() {
     const moddle = createModdle();
     const eventBus = new EventBus();
-    const moddleCopy = new ModdleCopy(eventBus, new BpmnFactory(moddle), moddle);
-    new PlainAttributeCopy(moddleCopy);
+    const moddleCopy = new PlainAttributeCopy(eventBus, new BpmnFactory(moddle), moddle);
     return { moddle, moddleCopy };
   }
 

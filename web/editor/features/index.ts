@@ -17,7 +17,7 @@ import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
 import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
-import CustomPalette from './palette';
+import CustomPalette, { EntrylessPalette } from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
 import CustomRules from './rules';
@@ -29,6 +29,7 @@ import { StepTypeEntryModule } from '../workflow-meta';
 export function editorModules(kinds: KindSource) {
   const customModule = {
     __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules'],
+    palette: ['type', EntrylessPalette],
     customPalette: ['type', CustomPalette],
     customRenderer: ['type', CustomRenderer],
     customContextPad: ['type', CustomContextPad],

@@ -7,6 +7,7 @@
 // user changed nothing, moves the children back to the plane that held them
 // (as far as the user moved them) and leaves out the planes the file did not
 // have. The model is as before once the text is written.
+import type { DiagramWriter } from '../writer/diagram-writer';
 import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
 
 interface EventBusLike {
@@ -14,7 +15,6 @@ interface EventBusLike {
 }
 
 interface ModdleLike {
-  toXML(element: unknown, options?: unknown): Promise<{ xml: string }>;
   create(type: string, attrs?: Record<string, unknown>): any;
 }
 
@@ -59,7 +59,7 @@ function setBox(bounds: any, box: Box, undo: Undo[]): void {
 }
 
 export default class KeepFileDi {
-  static $inject = ['eventBus', 'moddle'];
+  static $inject = ['eventBus', 'moddle', 'diagramWriter'];
 
   private definitions: any;
   private fileFacts = new Map<any, DiFacts>();
@@ -68,7 +68,7 @@ export default class KeepFileDi {
   /** Diagrams the toolkit added while it opened the file. */
   private openingDiagrams = new Set<any>();
 
-  constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike) {
+  constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike, diagramWriter: DiagramWriter) {
     // A text that does not parse leaves the previous diagram in place.
     let unparsed = false;
     eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
@@ -79,17 +79,12 @@ export default class KeepFileDi {
       if (!unparsed) this.rememberOpened();
       unparsed = false;
     });
-    const toXML = moddle.toXML.bind(moddle);
-    // The writer works synchronously inside the call: the model is as the
-    // editor left it again before anything else runs.
-    moddle.toXML = (element, options) => {
-      const undo = element === this.definitions ? this.putBackFileState() : [];
-      try {
-        return toXML(element, options);
-      } finally {
-        for (const step of undo.reverse()) step();
-      }
-    };
+    // Undone once the text is written: the model is as the editor left it.
+    diagramWriter.register('fileDi', ({ element }) => {
+      if (element !== this.definitions) return undefined;
+      const undo = this.putBackFileState();
+      return { undo: () => undo.reverse().forEach((step) => step()) };
+    });
   }
 
   private remember(definitions: any): void {

@@ -1,12 +1,12 @@
-// A metamodel with the kiv package and the file format's reading and
-// writing, as the modeler builds it, for Node tests.
+// A metamodel with the kiv package and the file format's reading, and the
+// file format's writer, as the modeler builds them, for Node tests.
 import { BpmnModdle } from 'bpmn-moddle';
-import { installFileFormat, kivModdleDescriptor } from '../moddle';
+import { fileWriter, installFileReading, kivModdleDescriptor } from '../moddle';
 
 export type Moddle = InstanceType<typeof BpmnModdle>;
 
 export function createModdle(): Moddle {
-  return installFileFormat(new BpmnModdle({ kiv: kivModdleDescriptor }) as any) as Moddle;
+  return installFileReading(new BpmnModdle({ kiv: kivModdleDescriptor }) as any) as Moddle;
 }
 
 export interface ReadResult {
@@ -20,6 +20,6 @@ export async function readXml(xml: string, moddle: Moddle = createModdle()): Pro
 }
 
 export async function writeXml(definitions: any, moddle: Moddle = createModdle()): Promise<string> {
-  const { xml } = await moddle.toXML(definitions, { format: true });
+  const { xml } = await fileWriter(moddle as any).write(definitions, { format: true });
   return xml;
 }

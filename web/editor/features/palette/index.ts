@@ -1,1 +1,2 @@
 export { default } from './CustomPalette';
+export { default as EntrylessPalette } from './EntrylessPalette';

@@ -1,16 +1,12 @@
 // The toolkit copies only declared properties when it pastes or replaces an
 // element, which would drop every plain attribute a form stored (persona,
 // notes, the keys of user kinds). This carries over the source's own plain
-// attributes that the target does not have yet.
+// attributes that the target does not have yet; it is the toolkit's
+// moddleCopy service, so that its own nested copies do the same.
+import ModdleCopy from 'bpmn-js/lib/features/copy-paste/ModdleCopy';
 
 interface AttributeHolder {
   $attrs?: Record<string, unknown>;
-}
-
-type CopyElement = (source: any, target: any, propertyNames?: string[], clone?: boolean) => any;
-
-export interface ModdleCopyLike {
-  copyElement: CopyElement;
 }
 
 const isNamespaceDeclaration = (name: string) => name === 'xmlns' || name.startsWith('xmlns:');
@@ -23,15 +19,12 @@ export function copyPlainAttributes(source: AttributeHolder, target: AttributeHo
   }
 }
 
-export default class PlainAttributeCopy {
-  static $inject = ['moddleCopy'];
+export default class PlainAttributeCopy extends ModdleCopy {
+  static $inject = ['eventBus', 'bpmnFactory', 'moddle'];
 
-  constructor(moddleCopy: ModdleCopyLike) {
-    const copyElement = moddleCopy.copyElement.bind(moddleCopy);
-    moddleCopy.copyElement = (source, target, propertyNames, clone) => {
-      const copied = copyElement(source, target, propertyNames, clone);
-      copyPlainAttributes(source, copied);
-      return copied;
-    };
+  copyElement(source: any, target: any, propertyNames?: string[], clone?: boolean): any {
+    const copied = super.copyElement(source, target, propertyNames, clone);
+    copyPlainAttributes(source, copied);
+    return copied;
   }
 }

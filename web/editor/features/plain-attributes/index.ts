@@ -1,6 +1,5 @@
 import PlainAttributeCopy from './PlainAttributeCopy';
 
 export default {
-  __init__: ['plainAttributeCopy'],
-  plainAttributeCopy: ['type', PlainAttributeCopy],
+  moddleCopy: ['type', PlainAttributeCopy],
 };

@@ -1,0 +1,26 @@
+// The toolkit's modeler, saving through the writer service: the toolkit's own
+// save hands the model straight to the metamodel. The save's events are the
+// toolkit's, fired as it fires them.
+import Modeler from 'bpmn-js/lib/Modeler';
+import type { DiagramWriter, WriteOptions } from './diagram-writer';
+
+export default class EditorModeler extends Modeler {
+  async saveXML(options: WriteOptions = {}): Promise<{ xml: string }> {
+    const eventBus = this.get<{ fire(type: string, event: object): any }>('eventBus');
+    let error: unknown;
+    let xml: string | undefined;
+    try {
+      let definitions = this.getDefinitions();
+      if (!definitions) throw new Error('no definitions loaded');
+      definitions = eventBus.fire('saveXML.start', { definitions }) || definitions;
+      xml = (await this.get<DiagramWriter>('diagramWriter').write(definitions, options)).xml;
+      xml = eventBus.fire('saveXML.serialized', { xml }) || xml;
+    } catch (err) {
+      error = err;
+    }
+    const result = error ? { error } : { xml };
+    eventBus.fire('saveXML.done', result);
+    if (error) throw error;
+    return result as { xml: string };
+  }
+}
