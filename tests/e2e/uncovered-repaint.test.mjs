@@ -7,6 +7,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 
 import {
+  boundFor,
   Desktop,
   launchApp,
   pointerSteps,
@@ -22,7 +23,8 @@ import {
 // the area's pixels.
 const CHANNEL_TOLERANCE = 8;
 const PIXEL_SHARE = 0.002;
-// How long the uncovered area may take to come back.
+// How long the uncovered area may take to come back (a wait's bound, so
+// scaled and at least a minute).
 const REPAINT_BOUND_MS = 2000;
 
 // The program's windows that are not the main window: its popups (menus,
@@ -71,6 +73,24 @@ function differingShare(a, b, frame, area, skip) {
     }
   }
   return counted ? differing / counted : 0;
+}
+
+// The smallest rectangle (screen coordinates) that holds every differing
+// pixel of `area`, for a failure's message.
+function differingBox(a, b, frame, area, skip) {
+  let box = null;
+  for (let y = area.y; y < area.y + area.height; y += 1) {
+    for (let x = area.x; x < area.x + area.width; x += 1) {
+      if (skip && x >= skip.x && x < skip.x + skip.width && y >= skip.y && y < skip.y + skip.height) continue;
+      const i = ((y - frame.y) * frame.width + (x - frame.x)) * 3;
+      if ([0, 1, 2].some((c) => Math.abs(a[i + c] - b[i + c]) > CHANNEL_TOLERANCE)) {
+        box = box
+          ? { left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x), bottom: Math.max(box.bottom, y) }
+          : { left: x, top: y, right: x, bottom: y };
+      }
+    }
+  }
+  return box;
 }
 
 // The part of a popup that lies over the page.
@@ -183,12 +203,18 @@ for (const { manager, compositing } of cases) {
         pressKeysAt(desktop, inWindow.x, inWindow.y, 'Escape');
         await waitFor(`the ${step.what} to close`, async () => (await popups(desktop)).length === 0);
         let share = 1;
+        let seen = reference;
         await waitFor(
           `the area the ${step.what} covered to be painted again`,
-          () => (share = differingShare(reference, grab(desktop, page), page, area, step.skip)) <= PIXEL_SHARE,
+          () => (share = differingShare(reference, (seen = grab(desktop, page)), page, area, step.skip)) <= PIXEL_SHARE,
           REPAINT_BOUND_MS,
         ).catch(() => {
-          assert.fail(`${(share * 100).toFixed(1)} % of the area the ${step.what} covered (${JSON.stringify(area)}) still differs ${REPAINT_BOUND_MS} ms after it closed`);
+          const box = differingBox(reference, seen, page, area, step.skip);
+          assert.fail(
+            `${(share * 100).toFixed(1)} % of the area the ${step.what} covered (${JSON.stringify(area)}) still differs ` +
+              `${Math.round(boundFor(REPAINT_BOUND_MS) / 1000)} s after it closed, within ${JSON.stringify(box)}; ` +
+              `the button was ${JSON.stringify(step.skip ?? null)}`,
+          );
         });
         pointerSteps(desktop, rest, 'wait:100');
       }

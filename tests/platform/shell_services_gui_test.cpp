@@ -442,6 +442,14 @@ SHELL_SCENARIO_TEST(Dialogs, TheSaveChooserConfirmsOverwritesAndAdmitsThePickedF
   SCENARIO_CHECK_EQ(g_slist_length(filters), 2u);
   g_slist_free(filters);
   gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  // The chooser takes a folder in its own time; a name given before that
+  // belongs to the folder it showed, and an accept meanwhile may never answer.
+  SCENARIO_CHECK(run_until([&] {
+    gchar* current = gtk_file_chooser_get_current_folder(chooser);
+    const bool shown = current != nullptr && folder == current;
+    g_free(current);
+    return shown;
+  }));
   gtk_file_chooser_set_current_name(chooser, "picked.kiv");
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   run_until([&] { return eval(main, "return window.__answer;") != "\"pending\""; });
