@@ -10,6 +10,19 @@ using platform::GBytesPtr;
 using platform::GErrorOut;
 using platform::GObjectPtr;
 
+namespace {
+
+// The texts as a null-ended array, as GLib takes argument and environment vectors.
+std::vector<const gchar*> c_strings(const std::vector<std::string>& texts) {
+  std::vector<const gchar*> out;
+  out.reserve(texts.size() + 1);
+  for (const std::string& text : texts) out.push_back(text.c_str());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
 Result<ProgramExit> SubprocessRunner::run(const ProgramRun& run) {
   if (run.argv.empty()) return Error{"no program to run"};
 
@@ -18,13 +31,16 @@ Result<ProgramExit> SubprocessRunner::run(const ProgramRun& run) {
   if (run.output == ProgramRun::Output::Discard) flags |= G_SUBPROCESS_FLAGS_STDOUT_SILENCE;
   if (run.discardErrors) flags |= G_SUBPROCESS_FLAGS_STDERR_SILENCE;
 
-  std::vector<const gchar*> argv;
-  for (const std::string& arg : run.argv) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
+  if (environment_) flags |= G_SUBPROCESS_FLAGS_SEARCH_PATH_FROM_ENVP;
 
+  auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(flags)));
+  if (environment_) {
+    const std::vector<const gchar*> envp = c_strings(*environment_);
+    g_subprocess_launcher_set_environ(launcher.get(), const_cast<gchar**>(envp.data()));
+  }
+  const std::vector<const gchar*> argv = c_strings(run.argv);
   GErrorOut error;
-  auto process = GObjectPtr<GSubprocess>::adopt(
-      g_subprocess_newv(argv.data(), static_cast<GSubprocessFlags>(flags), error.out()));
+  auto process = GObjectPtr<GSubprocess>::adopt(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), error.out()));
   if (!process) return Error{error.message()};
 
   ProgramExit exit;
