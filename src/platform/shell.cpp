@@ -101,11 +101,8 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
                       error ? error.message() : std::string("cannot open display")};
   }
   mark_gui_thread();
-  // What is left after GTK took its own options; a relaunch repeats them.
-  std::vector<std::string> arguments(*argv, *argv + *argc);
 
-  std::unique_ptr<Shell> shell(
-      new Shell(std::move(context), std::move(hooks_), std::move(startup), std::move(arguments)));
+  std::unique_ptr<Shell> shell(new Shell(std::move(context), std::move(hooks_), std::move(startup)));
   shell->dialogs_ = dialogs_ ? dialogs_ : default_dialogs();
   shell->launcher_ = launcher_ ? launcher_ : default_launcher();
   WebContextOptions options;
@@ -131,12 +128,10 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   return shell;
 }
 
-Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
-             std::vector<std::string> arguments)
+Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments)
     : context_(std::move(context)),
       hooks_(std::move(hooks)),
       startupArguments_(std::move(startupArguments)),
-      arguments_(std::move(arguments)),
       router_(context_.commandAuthority),
       picked_(std::make_shared<config::PickedPaths>()) {
   add_event_service(router_, events_);

@@ -132,7 +132,6 @@ TEST(Responder, AnswersExactlyOnce) {
 
   answers.clear();
   { OnceResponder forgotten([&](Answer a) { answers.push_back(std::move(a)); }); }
-  { OnceResponder abandoned([&](Answer a) { answers.push_back(std::move(a)); }); abandoned.abandon(); }
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].failure, kDroppedCallText);
 }

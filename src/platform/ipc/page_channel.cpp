@@ -21,6 +21,13 @@ void add_script(WebKitUserContentManager* content, const std::string& source) {
   webkit_user_script_unref(script);
 }
 
+// A short answer as the reply carries it: the settle arguments as a JSON list.
+std::string reply_record(std::string_view arguments) {
+  std::string record;
+  record.reserve(arguments.size() + 2);
+  return record.append("[").append(arguments).append("]");
+}
+
 }  // namespace
 
 PageChannel::PageChannel(WebKitWebView* view, std::string label, ChannelCallbacks callbacks)
@@ -74,7 +81,7 @@ void PageChannel::answer(std::uint64_t generation, std::uint64_t id, const std::
   replies_.erase(waiting);
   if (arguments.size() <= kReplyBytes) {
     // The page parses the record; no script is compiled for it.
-    const std::string record = "[" + arguments + "]";
+    const std::string record = reply_record(arguments);
     JSCValue* value = jsc_value_new_string(reply.context.get(), record.c_str());
     webkit_script_message_reply_return_value(reply.reply.get(), value);
     g_object_unref(value);
@@ -118,7 +125,7 @@ gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, Web
                                  gpointer data) {
   auto* self = static_cast<PageChannel*>(data);
   const auto refuse = [&](const std::string& text) {
-    const std::string record = "[" + settle_arguments(Answer::of_failure(text)) + "]";
+    const std::string record = reply_record(settle_arguments(Answer::of_failure(text)));
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), record.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
