@@ -134,7 +134,8 @@ Result<ProgramExit> SubprocessRunner::run(const ProgramRun& run) {
 
   if (environment_) flags |= G_SUBPROCESS_FLAGS_SEARCH_PATH_FROM_ENVP;
 
-  auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(flags)));
+  auto launcher =
+      GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(static_cast<GSubprocessFlags>(flags)));
   if (environment_) {
     const std::vector<const gchar*> envp = c_strings(*environment_);
     g_subprocess_launcher_set_environ(launcher.get(), const_cast<gchar**>(envp.data()));
@@ -148,6 +149,7 @@ Result<ProgramExit> SubprocessRunner::run(const ProgramRun& run) {
   if (run.input || run.output == ProgramRun::Output::Capture) {
     Status exchanged = exchange(process.get(), run.input, exit.output);
     if (!exchanged) {
+      wipe_memory(exit.output.data(), exit.output.size());
       g_subprocess_force_exit(process.get());
       g_subprocess_wait(process.get(), nullptr, nullptr);
       return Error{exchanged.error()};

@@ -37,6 +37,7 @@ TEST(PageCalls, MalformedMessagesAreRefused) {
                            R"({"id":1.5,"cmd":"x"})", R"({"id":"1","cmd":"x"})", R"({"id":1})",
                            R"({"id":1,"cmd":5})", R"({"id":1,"cmd":"x","bytes":"@@@@"})",
                            R"({"id":1,"cmd":"x","bytes":"AP8"})", R"({"id":1,"cmd":"x","bytes":7})",
+                           R"({"id":1,"cmd":"x","bytes":"S0l="})",  // unused bits set: btoa never writes it
                            R"({"id":1,"cmd":"x","headers":{"path":1}})", R"({"id":1,"cmd":"x","headers":"p"})"}) {
     EXPECT_FALSE(parse_page_call(text)) << text;
   }

@@ -18,7 +18,8 @@ namespace {
 
 // Runs the restart from a worker, as the installation does, and waits for
 // the event loop to end; false when it did not.
-bool restart_ends_the_loop(ShellRestarter restarter, std::filesystem::path program, std::vector<std::string> arguments) {
+bool restart_ends_the_loop(ShellRestarter restarter, std::filesystem::path program,
+                           std::vector<std::string> arguments) {
   // The worker never comes back from the restart.
   std::thread([restarter = std::move(restarter), program, arguments]() mutable {
     restarter.restart(program, arguments);
