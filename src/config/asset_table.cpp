@@ -81,7 +81,11 @@ std::vector<HashSource> EmbeddedAssets::hashes_for(std::string_view page) const 
 
 std::string asset_key_for(std::string_view requestPath) {
   if (requestPath.empty() || requestPath == "/") return "/index.html";
-  if (requestPath.front() != '/') return "/" + std::string(requestPath);
+  if (requestPath.front() != '/') {
+    std::string key;
+    key.reserve(requestPath.size() + 1);
+    return key.append("/").append(requestPath);
+  }
   return std::string(requestPath);
 }
 

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <cstring>
+#include <glib.h>
 #include <exception>
 #include <optional>
 #include <string>
@@ -41,7 +41,7 @@ config::AppContext build_context_on_thread(std::function<config::AppContext()> b
   const int rc = pthread_create(&thread, &attr, run_job, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    platform::fatal_exit(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    platform::fatal_exit(std::string("unable to create thread with 8MiB stack: ") + g_strerror(rc));
   }
   pthread_join(thread, nullptr);
   if (!job.result) {

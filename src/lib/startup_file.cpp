@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/gobject_ptr.hpp"
+
 namespace kiv::lib {
 namespace {
 
@@ -12,15 +14,14 @@ bool ends_with(std::string_view text, std::string_view tail) {
 }
 
 std::optional<std::string> local_diagram_path(const std::string& url) {
-  GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  const platform::GUriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return std::nullopt;
-  const char* scheme = g_uri_get_scheme(uri);
-  const char* host = g_uri_get_host(uri);
-  const char* path = g_uri_get_path(uri);
+  const char* scheme = g_uri_get_scheme(uri.get());
+  const char* host = g_uri_get_host(uri.get());
+  const char* path = g_uri_get_path(uri.get());
   const bool fileUrl = scheme && std::string_view(scheme) == "file";
   const bool hierarchical = path && path[0] == '/';
   const bool localHost = !host || host[0] == '\0' || std::string_view(host) == "localhost";
-  g_uri_unref(uri);
   if (!fileUrl || !hierarchical || !localHost) return std::nullopt;
 
   gchar* filename = g_filename_from_uri(url.c_str(), nullptr, nullptr);

@@ -21,13 +21,12 @@ void finish_with_status(WebKitURISchemeRequest* request, int status, const char*
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const config::AssetProvider*>(data);
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  const GUriPtr uri(g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr));
+  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
   const bool ours = host && std::string_view(host) == kAppHost;
   // The path as sent, still percent-encoded: lookups are exact and built
   // file names need no escaping.
-  const std::string key = uri ? config::asset_key_for(g_uri_get_path(uri)) : std::string();
-  if (uri) g_uri_unref(uri);
+  const std::string key = uri ? config::asset_key_for(g_uri_get_path(uri.get())) : std::string();
   if (!ours) {
     finish_with_status(request, 404, "Not Found");
     return;

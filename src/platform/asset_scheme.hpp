@@ -5,12 +5,9 @@
 #include <webkit2/webkit2.h>
 
 #include "config/asset_table.hpp"
+#include "platform/app_uri.hpp"
 
 namespace kiv::platform {
-
-inline constexpr const char* kAppScheme = "kiv";
-inline constexpr const char* kAppHost = "localhost";
-inline constexpr const char* kAppOrigin = "kiv://localhost";
 
 // Registers the scheme on `context`, secure and CORS-enabled (module
 // scripts, Web Crypto and the clipboard need a secure origin). `assets`

@@ -62,6 +62,11 @@ struct GBytesDeleter {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 
+struct GUriDeleter {
+  void operator()(GUri* u) const { g_uri_unref(u); }
+};
+using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
+
 // Collects a GError out-parameter: `GErrorOut err; f(..., err.out());`.
 class GErrorOut {
  public:

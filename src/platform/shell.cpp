@@ -69,11 +69,9 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
                       error ? error.message() : std::string("cannot open display")};
   }
   mark_gui_thread();
-  // What is left after GTK took its own options; a relaunch repeats them.
-  std::vector<std::string> arguments(*argv, *argv + *argc);
 
   std::unique_ptr<Shell> shell(new Shell(std::move(context), std::move(hooks_), std::move(startup),
-                                         std::move(arguments), dialogs_ ? dialogs_ : default_dialogs(),
+                                         dialogs_ ? dialogs_ : default_dialogs(),
                                          launcher_ ? launcher_ : default_launcher()));
   WebContextOptions options;
   options.identifier = shell->context_.configuration.identifier;
@@ -98,12 +96,10 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
 }
 
 Shell::Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
-             std::vector<std::string> arguments, std::shared_ptr<DialogProvider> dialogs,
-             std::shared_ptr<UrlLauncher> launcher)
+             std::shared_ptr<DialogProvider> dialogs, std::shared_ptr<UrlLauncher> launcher)
     : context_(std::move(context)),
       hooks_(std::move(hooks)),
       startupArguments_(std::move(startupArguments)),
-      arguments_(std::move(arguments)),
       router_(context_.commandAuthority),
       picked_(std::make_shared<config::PickedPaths>()),
       dialogs_(std::move(dialogs)),

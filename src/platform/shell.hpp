@@ -141,15 +141,12 @@ class Shell final : public AppHandle {
   void on_menu_event(MenuEventHandler handler) override { menuHandler_ = std::move(handler); }
 
   bool has_plugin(Plugin plugin) const;
-  // What GTK left of the arguments; a relaunch repeats them.
-  const std::vector<std::string>& process_arguments() const { return arguments_; }
   const EventRegistry& events() const { return events_; }
 
  private:
   friend class ShellBuilder;
   Shell(config::AppContext context, ShellHooks hooks, std::vector<std::string> startupArguments,
-        std::vector<std::string> arguments, std::shared_ptr<DialogProvider> dialogs,
-        std::shared_ptr<UrlLauncher> launcher);
+        std::shared_ptr<DialogProvider> dialogs, std::shared_ptr<UrlLauncher> launcher);
 
   void on_loop_ready();
   void on_window_destroyed(const std::string& label);
@@ -171,7 +168,6 @@ class Shell final : public AppHandle {
   config::AppContext context_;
   ShellHooks hooks_;
   std::vector<std::string> startupArguments_;
-  std::vector<std::string> arguments_;
   std::unique_ptr<WebContext> web_;
   StateRegistry states_;
   std::vector<Plugin> plugins_;

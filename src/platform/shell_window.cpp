@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
-#include "platform/asset_scheme.hpp"
+#include "platform/app_uri.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -16,20 +17,15 @@ int pixels(double v) { return static_cast<int>(std::lround(v)); }
 // it counts as not responding: far longer than any script of the page runs.
 constexpr auto kPageAnswerLimit = std::chrono::seconds(10);
 
-bool on_own_scheme(GUri* uri) {
-  const char* scheme = g_uri_get_scheme(uri);
-  const char* host = g_uri_get_host(uri);
-  return scheme && std::string_view(scheme) == kAppScheme && host && std::string_view(host) == kAppHost;
-}
-
-// The address without its fragment.
-std::string document_of(GUri* uri) {
-  GUri* plain = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), g_uri_get_userinfo(uri),
-                            g_uri_get_host(uri), g_uri_get_port(uri), g_uri_get_path(uri),
-                            g_uri_get_query(uri), nullptr);
-  std::string text = take_string(g_uri_to_string(plain));
-  g_uri_unref(plain);
-  return text;
+// The address without its fragment; nothing when it is not an address.
+std::optional<std::string> document_of(const char* address) {
+  if (!address) return std::nullopt;
+  const GUriPtr uri(g_uri_parse(address, G_URI_FLAGS_ENCODED, nullptr));
+  if (!uri) return std::nullopt;
+  const GUriPtr plain(g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()),
+                                  g_uri_get_host(uri.get()), g_uri_get_port(uri.get()), g_uri_get_path(uri.get()),
+                                  g_uri_get_query(uri.get()), nullptr));
+  return take_string(g_uri_to_string(plain.get()));
 }
 
 // Only the program's own page may load, and only by the shell's own request
@@ -37,21 +33,11 @@ std::string document_of(GUri* uri) {
 // back must never replace the page (and its unsaved diagram), nor hand the
 // page's channel to another page. Links within the page (fragments) stay.
 bool allowed_navigation(WebKitNavigationType type, const char* target, const char* current) {
-  if (!target) return false;
-  GUri* parsed = g_uri_parse(target, G_URI_FLAGS_ENCODED, nullptr);
-  if (!parsed) return false;
-  bool allowed = on_own_scheme(parsed);
-  if (allowed && type != WEBKIT_NAVIGATION_TYPE_OTHER) {
-    allowed = false;
-    if (type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && current) {
-      if (GUri* now = g_uri_parse(current, G_URI_FLAGS_ENCODED, nullptr)) {
-        allowed = document_of(now) == document_of(parsed);
-        g_uri_unref(now);
-      }
-    }
-  }
-  g_uri_unref(parsed);
-  return allowed;
+  if (!is_app_uri(target)) return false;
+  if (type == WEBKIT_NAVIGATION_TYPE_OTHER) return true;
+  if (type != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
+  const auto now = document_of(current);
+  return now && now == document_of(target);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include "config/build_values.hpp"
 #include "config/identity.hpp"
 #include "platform/asset_scheme.hpp"
 
@@ -72,7 +73,8 @@ void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
   auto* self = static_cast<WebContext*>(data);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, config::kPackageName);
-  webkit_application_info_set_version(info, 0, 4, 6);
+  webkit_application_info_set_version(info, config::build_values::kVersionMajor, config::build_values::kVersionMinor,
+                                      config::build_values::kVersionPatch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view",

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -98,23 +97,12 @@ struct Transfer {
   }
 };
 
-std::string set_env_default(const char* name, const char* value) {
-  if (!std::getenv(name)) setenv(name, value, 0);
-  const char* now = std::getenv(name);
-  return now ? now : "";
-}
-
 }  // namespace
 
-TlsTrust system_tls_trust() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    set_env_default("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
-    set_env_default("SSL_CERT_DIR", "/etc/ssl/certs");
-  });
-  const char* file = std::getenv("SSL_CERT_FILE");
-  const char* dir = std::getenv("SSL_CERT_DIR");
-  return TlsTrust{file ? file : "", dir ? dir : ""};
+TlsTrust system_tls_trust(ProcessEnvironment& environment) {
+  environment.set_default("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt");
+  environment.set_default("SSL_CERT_DIR", "/etc/ssl/certs");
+  return TlsTrust{environment.value("SSL_CERT_FILE").value_or(""), environment.value("SSL_CERT_DIR").value_or("")};
 }
 
 HttpClient::HttpClient(TlsTrust trust) : trust_(std::move(trust)) { init_curl_once(); }

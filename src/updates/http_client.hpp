@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/result.hpp"
+#include "updates/process_environment.hpp"
 
 namespace kiv::updates {
 
@@ -22,9 +23,9 @@ struct TlsTrust {
 };
 
 // The system's trusted certificates: SSL_CERT_FILE and SSL_CERT_DIR. Either
-// that is not set is first set, for the whole process and the programs it
-// starts, to Debian's locations.
-TlsTrust system_tls_trust();
+// that is not set in `environment` is first set there, and so for the
+// programs that the update code starts, to Debian's locations.
+TlsTrust system_tls_trust(ProcessEnvironment& environment);
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 

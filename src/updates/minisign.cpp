@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "updates/base64.hpp"
+#include "config/base64.hpp"
 
 namespace kiv::updates {
 namespace {
+
+using config::decode_base64;
 
 constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glib.h>
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -8,9 +10,14 @@
 
 namespace kiv::updates {
 
-// The system's description of an error number, such as "Permission denied".
-inline Error os_error(int number = errno) { return Error{std::system_category().message(number)}; }
+// The system's description of an error number, such as "Permission denied";
+// from GLib, whose texts may be asked for on any thread.
+inline Error os_error(int number = errno) { return Error{g_strerror(number)}; }
 
-inline Error os_error(const std::error_code& code) { return Error{code.message()}; }
+inline Error os_error(const std::error_code& code) {
+  const auto& category = code.category();
+  if (category == std::system_category() || category == std::generic_category()) return os_error(code.value());
+  return Error{code.message()};
+}
 
 }  // namespace kiv::updates

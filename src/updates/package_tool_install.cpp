@@ -14,6 +14,7 @@
 #include "platform/gobject_ptr.hpp"
 #include "updates/installer.hpp"
 #include "updates/private_temp_dir.hpp"
+#include "updates/wiped_memory.hpp"
 
 namespace kiv::updates {
 namespace {
@@ -70,7 +71,7 @@ std::string password_from(std::string& output) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::string password(text);
+  std::string password = secret_text(text);
   sodium_memzero(valid.get(), std::char_traits<char>::length(valid.get()));
   return password;
 }
@@ -105,13 +106,17 @@ Status install_with_package_tool(PackageTool tool, std::span<const std::uint8_t>
   if (prompted && prompted.value().succeeded()) return Status::ok();
 
   // 2. A password from a dialog, handed to sudo on its standard input. The
-  // password is kept in memory only, and wiped after use.
+  // password is kept in memory only: every copy of it in this process (the
+  // dialog's output, the texts here, the runner's buffers) is wiped once
+  // used.
   if (auto password = ask_password(runner)) {
+    std::string input = secret_text(*password, 1);
+    input.push_back('\n');
+    sodium_memzero(password->data(), password->size());
     ProgramRun run{.argv = {"sudo", "-S", command.program, command.option, file},
-                   .input = *password + "\n",
+                   .input = std::move(input),
                    .output = ProgramRun::Output::Discard,
                    .discardErrors = true};
-    sodium_memzero(password->data(), password->size());
     auto fed = runner.run(run);
     sodium_memzero(run.input->data(), run.input->size());
     if (!fed) return Error{fed.error()};

@@ -37,10 +37,18 @@ class ProgramRunner {
   virtual Result<ProgramExit> run(const ProgramRun& run) = 0;
 };
 
-// Runs real programs, as child processes of this one.
+// Runs real programs, as child processes of this one: with the environment
+// given ("NAME=value" entries, whose PATH is searched), or else with this
+// process's own.
 class SubprocessRunner final : public ProgramRunner {
  public:
+  SubprocessRunner() = default;
+  explicit SubprocessRunner(std::vector<std::string> environment) : environment_(std::move(environment)) {}
+
   Result<ProgramExit> run(const ProgramRun& run) override;
+
+ private:
+  std::optional<std::vector<std::string>> environment_;
 };
 
 }  // namespace kiv::updates

@@ -8,7 +8,7 @@ namespace kiv::updates {
 namespace {
 
 const UpdateService& program_service() {
-  static const UpdateService service(system_update_environment());
+  static const UpdateService service(system_update_environment(ProcessEnvironment::of_this_process()));
   return service;
 }
 
@@ -46,8 +46,8 @@ Status answer_relaunch(const std::string& window, std::uint64_t ticket, std::str
 }
 
 void spawn_startup_update_check(platform::AppHandle& app) {
-  // Made here, so that the certificate locations enter the environment
-  // before any worker asks the feed.
+  // Made here, on the main thread at start, so that the environment is read
+  // before any worker runs update code.
   const UpdateService& service = program_service();
   app.spawn([&app, &service] { service.startup_update_check(app, app); });
 }

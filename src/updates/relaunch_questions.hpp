@@ -5,10 +5,13 @@
 // `answer_relaunch`: first "asking" (it got the question), then "ready"
 // (saved, or the user chose not to save) or "cancel" (a dismissal, or a save
 // that did not finish). A window whose page does not take the question goes
-// on without one; a page that takes it but then stops answering, or stops
-// responding at all, stops the relaunch, so that no wait lasts for ever and
-// no work is lost unasked. A relaunch asked for while another one is asking
-// is turned down at once rather than waiting for it.
+// on without one. A page that does not take it in time, goes away while
+// asking or stops responding stops the relaunch, so that no work is lost
+// unasked. Once a page has taken the question, the wait for its answer has
+// no limit of its own: it lasts while the user decides there (a save dialog
+// may be open) and ends with the answer, the page or its responsiveness. A
+// relaunch asked for while another one is asking is turned down at once
+// rather than waiting for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -75,7 +78,7 @@ class RelaunchQuestions {
     std::string label;
     std::uint64_t ticket = 0;
     bool taken = false;
-    std::optional<bool> ready;
+    std::optional<bool> ready{};
   };
 
   const RelaunchTimings timings_;

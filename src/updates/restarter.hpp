@@ -2,6 +2,8 @@
 // Ending this process and starting the program again, after an update.
 
 #include <filesystem>
+#include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,18 @@ class Restarter {
 
 // Hands the restart to the GUI thread, which starts the new process and ends
 // the shell's event loop (the shell then saves the window state and exits
-// with status 0); the calling worker waits for the end of the process.
+// with status 0); the calling worker waits for the end of the process. The
+// new process gets the environment given ("NAME=value" entries), or else
+// this process's own.
 class ShellRestarter final : public Restarter {
  public:
+  ShellRestarter() = default;
+  explicit ShellRestarter(std::vector<std::string> environment) : environment_(std::move(environment)) {}
+
   [[noreturn]] void restart(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
+
+ private:
+  std::optional<std::vector<std::string>> environment_;
 };
 
 }  // namespace kiv::updates

@@ -32,9 +32,8 @@ Result<std::optional<std::string>> UpdateService::check_for_updates(platform::Ap
 
   UpdateRecord& record = *found.value();
   std::string version = record.version;
-  // Progress is not shown anywhere.
-  auto package = updater.value().download_and_verify(
-      record, [](std::size_t, std::optional<std::uint64_t>) {}, [] {});
+  // Without progress: the program shows none.
+  auto package = updater.value().download_and_verify(record);
   if (!package) return Error{package.error()};
 
   app.state().get<lib::PendingUpdate>()->store(lib::DownloadedUpdate{std::move(record), std::move(package.value())});

@@ -33,8 +33,10 @@ class Updater {
   Result<std::optional<UpdateRecord>> check() const;
 
   // The package bytes, only once they verify against the configured key.
-  Result<std::vector<std::uint8_t>> download_and_verify(const UpdateRecord& record, const BodyProgress& onChunk,
-                                                        const std::function<void()>& onFinish) const;
+  // `onChunk` hears of each piece of the body as it arrives, `onFinish` of
+  // its end (before the check); either may be left out.
+  Result<std::vector<std::uint8_t>> download_and_verify(const UpdateRecord& record, const BodyProgress& onChunk = {},
+                                                        const std::function<void()>& onFinish = {}) const;
 
  private:
   UpdaterSettings settings_;

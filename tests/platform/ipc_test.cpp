@@ -1,6 +1,7 @@
 // The wire between page and shell, the exactly-once responder and the router.
 #include <gtest/gtest.h>
 
+#include "config/base64.hpp"
 #include "config/permissions/permission_tables.hpp"
 #include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/args.hpp"
@@ -36,6 +37,7 @@ TEST(PageCalls, MalformedMessagesAreRefused) {
                            R"({"id":1.5,"cmd":"x"})", R"({"id":"1","cmd":"x"})", R"({"id":1})",
                            R"({"id":1,"cmd":5})", R"({"id":1,"cmd":"x","bytes":"@@@@"})",
                            R"({"id":1,"cmd":"x","bytes":"AP8"})", R"({"id":1,"cmd":"x","bytes":7})",
+                           R"({"id":1,"cmd":"x","bytes":"S0l="})",  // unused bits set: btoa never writes it
                            R"({"id":1,"cmd":"x","headers":{"path":1}})", R"({"id":1,"cmd":"x","headers":"p"})"}) {
     EXPECT_FALSE(parse_page_call(text)) << text;
   }
@@ -111,12 +113,11 @@ TEST(Base64, RoundTripsAnyBytes) {
   Bytes big(3 * 1024 * 1024 + 1);
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31 + 7);
   for (const Bytes& bytes : {Bytes{}, Bytes{0}, Bytes{0, 0xff}, Bytes{1, 2, 3}, big}) {
-    const auto decoded = base64_decode(base64_encode(bytes));
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(*decoded, bytes);
+    const auto decoded = config::decode_base64(base64_encode(bytes));
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded.value(), bytes);
   }
   EXPECT_EQ(base64_encode(Bytes{'K', 'I', 'V'}), "S0lW");
-  for (const char* bad : {"S0l", "S0lW=", "S=lW", "S0l\n", "S0l-"}) EXPECT_FALSE(base64_decode(bad)) << bad;
 }
 
 TEST(Responder, AnswersExactlyOnce) {
@@ -132,7 +133,6 @@ TEST(Responder, AnswersExactlyOnce) {
 
   answers.clear();
   { OnceResponder forgotten([&](Answer a) { answers.push_back(std::move(a)); }); }
-  { OnceResponder abandoned([&](Answer a) { answers.push_back(std::move(a)); }); abandoned.abandon(); }
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].failure, kDroppedCallText);
 }

@@ -302,5 +302,17 @@ TEST(SubprocessRunner, RunsArgumentVectorsWithoutAShell) {
   EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos) << missing.error();
 }
 
+TEST(SubprocessRunner, FeedsAndDrainsLargeTextsTogether) {
+  // Far more than a pipe holds in either direction: neither side may wait
+  // for the other.
+  std::string input(3 * 1024 * 1024 + 5, '\0');
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
+  SubprocessRunner runner;
+  auto echoed = runner.run({.argv = {"cat"}, .input = input, .output = ProgramRun::Output::Capture});
+  ASSERT_TRUE(echoed) << echoed.error();
+  EXPECT_TRUE(echoed.value().succeeded());
+  EXPECT_TRUE(echoed.value().output == input) << echoed.value().output.size();
+}
+
 }  // namespace
 }  // namespace kiv::updates

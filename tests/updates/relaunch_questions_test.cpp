@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 struct Page {
   bool listening = true;
-  std::vector<std::string> answers;  // sent in order when asked
+  std::vector<std::string> answers{};  // sent in order when asked
   // After the answers: the window closes, or a new page loads in it.
   bool thenCloses = false;
   bool thenReloads = false;

@@ -1,4 +1,4 @@
-// Base64 decoding of the key and signature settings, and the Minisign check.
+// The Minisign check of the key and signature settings.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fakes.hpp"
 #include "test_signer.hpp"
-#include "updates/base64.hpp"
+#include "config/base64.hpp"
 #include "updates/minisign.hpp"
 
 namespace kiv::updates {
@@ -18,41 +18,6 @@ using testing::base64;
 using testing::TestSigner;
 
 std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-TEST(Base64, DecodesCanonicalText) {
-  const struct {
-    const char* text;
-    const char* decoded;
-  } cases[] = {{"", ""}, {"Zg==", "f"}, {"Zm8=", "fo"}, {"Zm9v", "foo"}, {"Zm9vYmFy", "foobar"}, {"+/8=", "\xfb\xff"}};
-  for (const auto& c : cases) {
-    auto out = decode_base64(c.text);
-    ASSERT_TRUE(out) << c.text << ": " << out.error();
-    EXPECT_EQ(std::string(out.value().begin(), out.value().end()), c.decoded) << c.text;
-  }
-}
-
-TEST(Base64, NamesWhatIsWrongAndWhere) {
-  const struct {
-    const char* text;
-    const char* error;
-  } cases[] = {
-      {"Zm9v!A==", "Invalid symbol 33, offset 4."},
-      {"Zm 9v", "Invalid symbol 32, offset 2."},
-      {"Zg==Zg==", "Invalid symbol 61, offset 2."},  // padding inside the text
-      {"Z===", "Invalid symbol 61, offset 1."},      // padding after one symbol
-      {"Zm9vY", "Invalid input length: 5"},
-      {"Zg", "Invalid padding"},
-      {"Zg=", "Invalid padding"},
-      {"Zm8", "Invalid padding"},
-      {"Zh==", "Invalid last symbol 104, offset 1."},
-      {"Zm9=", "Invalid last symbol 57, offset 2."},
-  };
-  for (const auto& c : cases) {
-    auto out = decode_base64(c.text);
-    ASSERT_FALSE(out) << c.text;
-    EXPECT_EQ(out.error(), c.error) << c.text;
-  }
-}
 
 class PackageSignature : public ::testing::Test {
  protected:
@@ -101,7 +66,7 @@ TEST_F(PackageSignature, MalformedSettingsAreNamed) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < line; ++i) start = file.find('\n', start) + 1;
     const std::size_t end = file.find('\n', start);
-    auto raw = decode_base64(file.substr(start, end - start)).value();
+    auto raw = config::decode_base64(file.substr(start, end - start)).value();
     raw[0] = static_cast<std::uint8_t>(algorithm[0]);
     raw[1] = static_cast<std::uint8_t>(algorithm[1]);
     return base64(file.replace(start, end - start, base64(raw)));

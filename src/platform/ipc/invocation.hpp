@@ -65,9 +65,6 @@ class Responder {
   // A bytes answer: the page receives a Uint8Array.
   virtual void resolve_bytes(Bytes bytes) = 0;
   virtual void reject(std::string message) = 0;
-  // Gives up the answer on purpose (a successful update install restarts the
-  // program instead).
-  virtual void abandon() = 0;
 };
 using ResponderPtr = std::shared_ptr<Responder>;
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "config/base64.hpp"
 #include "config/bounded_json.hpp"
 #include "platform/ipc/answer_budget.hpp"
 
@@ -18,11 +19,6 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
   gsize written = g_base64_encode_step(bytes.data(), bytes.size(), FALSE, out.data() + start, &state, &save);
   written += g_base64_encode_close(FALSE, out.data() + start + written, &state, &save);
   out.resize(start + written);
-}
-
-bool is_base64_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
 }
 
 // The text with every escaped half of a surrogate pair that lacks its other
@@ -142,9 +138,9 @@ Result<PageCall> parse_page_call(std::string_view text) {
 
   if (const auto bytes = message.find("bytes"); bytes != message.end()) {
     if (!bytes->is_string()) return Error{"a bytes body that is not text"};
-    auto decoded = base64_decode(bytes->get_ref<const std::string&>());
+    auto decoded = config::decode_base64(bytes->get_ref<const std::string&>());
     if (!decoded) return Error{"a bytes body that is not base64"};
-    call.body = std::move(*decoded);
+    call.body = std::move(decoded.value());
   }
   if (const auto headers = message.find("headers"); headers != message.end()) {
     if (!headers->is_object()) return Error{"headers that are not an object"};
@@ -196,27 +192,6 @@ std::string event_script(std::uint64_t handlerId, std::string_view event, std::u
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
   std::string out;
   append_base64(out, bytes);
-  return out;
-}
-
-std::optional<Bytes> base64_decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '=') {
-      if (i + 2 < text.size()) return std::nullopt;  // padding only at the very end
-      ++padding;
-    } else if (padding > 0 || !is_base64_char(c)) {
-      return std::nullopt;
-    }
-  }
-  if (text.empty()) return Bytes{};
-  const std::string owned(text);
-  gsize length = 0;
-  guchar* data = g_base64_decode(owned.c_str(), &length);
-  Bytes out(data, data + length);
-  g_free(data);
   return out;
 }
 

@@ -58,8 +58,7 @@ std::string settle_script(std::uint64_t id, std::string_view arguments);
 std::string event_script(std::uint64_t handlerId, std::string_view event, std::uint32_t eventId,
                          const nlohmann::json& payload);
 
+// Standard alphabet with padding; config::decode_base64 reads it back.
 std::string base64_encode(std::span<const std::uint8_t> bytes);
-// Standard alphabet with padding; nothing for any other text.
-std::optional<Bytes> base64_decode(std::string_view text);
 
 }  // namespace kiv::platform::ipc

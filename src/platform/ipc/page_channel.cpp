@@ -1,6 +1,6 @@
 #include "platform/ipc/page_channel.hpp"
 
-#include "platform/asset_scheme.hpp"
+#include "platform/app_uri.hpp"
 #include "platform/gobject_ptr.hpp"
 #include "platform/ipc/page_scripts.hpp"
 
@@ -21,16 +21,11 @@ void add_script(WebKitUserContentManager* content, const std::string& source) {
   webkit_user_script_unref(script);
 }
 
-bool on_own_scheme(const char* uri) {
-  if (!uri) return false;
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
-  if (!parsed) return false;
-  const char* scheme = g_uri_get_scheme(parsed);
-  const char* host = g_uri_get_host(parsed);
-  const bool ours = scheme && std::string_view(scheme) == kAppScheme && host &&
-                    std::string_view(host) == kAppHost;
-  g_uri_unref(parsed);
-  return ours;
+// A short answer as the reply carries it: the settle arguments as a JSON list.
+std::string reply_record(std::string_view arguments) {
+  std::string record;
+  record.reserve(arguments.size() + 2);
+  return record.append("[").append(arguments).append("]");
 }
 
 }  // namespace
@@ -63,13 +58,7 @@ void PageChannel::page_gone() {
   if (callbacks_.pageGone) callbacks_.pageGone();
 }
 
-void PageChannel::drop_replies() {
-  for (auto& [id, held] : replies_) {
-    webkit_script_message_reply_unref(held.reply);
-    g_object_unref(held.context);
-  }
-  replies_.clear();
-}
+void PageChannel::drop_replies() { replies_.clear(); }
 
 void PageChannel::evaluate(std::uint64_t generation, const std::string& script) const {
   if (generation != generation_) return;
@@ -88,25 +77,23 @@ void PageChannel::answer(std::uint64_t generation, std::uint64_t id, const std::
     run_settle(settle_script(id, arguments), held);
     return;
   }
-  const HeldReply reply = waiting->second;
+  const HeldReply reply = std::move(waiting->second);
   replies_.erase(waiting);
   if (arguments.size() <= kReplyBytes) {
     // The page parses the record; no script is compiled for it.
-    const std::string record = "[" + arguments + "]";
-    JSCValue* value = jsc_value_new_string(reply.context, record.c_str());
-    webkit_script_message_reply_return_value(reply.reply, value);
+    const std::string record = reply_record(arguments);
+    JSCValue* value = jsc_value_new_string(reply.context.get(), record.c_str());
+    webkit_script_message_reply_return_value(reply.reply.get(), value);
     g_object_unref(value);
     budget_->give_back(held);
   } else {
     // Long answers run as scripts, whose end is known, so that the budget
     // holds them until the page has taken them; the reply only says so.
-    JSCValue* none = jsc_value_new_null(reply.context);
-    webkit_script_message_reply_return_value(reply.reply, none);
+    JSCValue* none = jsc_value_new_null(reply.context.get());
+    webkit_script_message_reply_return_value(reply.reply.get(), none);
     g_object_unref(none);
     run_settle(settle_script(id, arguments), held);
   }
-  webkit_script_message_reply_unref(reply.reply);
-  g_object_unref(reply.context);
 }
 
 void PageChannel::run_settle(const std::string& script, std::size_t held) const {
@@ -130,7 +117,7 @@ void PageChannel::run_settle(const std::string& script, std::size_t held) const 
 
 config::ExecutionOrigin PageChannel::origin() const {
   const char* uri = webkit_web_view_get_uri(view_);
-  if (on_own_scheme(uri)) return config::ExecutionOrigin::local();
+  if (is_app_uri(uri)) return config::ExecutionOrigin::local();
   return config::ExecutionOrigin::remote(uri ? uri : "");
 }
 
@@ -138,7 +125,7 @@ gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, Web
                                  gpointer data) {
   auto* self = static_cast<PageChannel*>(data);
   const auto refuse = [&](const std::string& text) {
-    const std::string record = "[" + settle_arguments(Answer::of_failure(text)) + "]";
+    const std::string record = reply_record(settle_arguments(Answer::of_failure(text)));
     JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), record.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
@@ -162,14 +149,9 @@ gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, Web
     return FALSE;
   }
   // A second message with an id still waiting replaces the first one's reply.
-  if (const auto earlier = self->replies_.find(call.value().id); earlier != self->replies_.end()) {
-    webkit_script_message_reply_unref(earlier->second.reply);
-    g_object_unref(earlier->second.context);
-    self->replies_.erase(earlier);
-  }
-  self->replies_.emplace(call.value().id,
-                         HeldReply{webkit_script_message_reply_ref(reply),
-                                   static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(value)))});
+  self->replies_.insert_or_assign(call.value().id,
+                                  HeldReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
+                                            GObjectPtr<JSCContext>::retain(jsc_value_get_context(value))});
   if (self->callbacks_.call) {
     self->callbacks_.call(std::move(call.value()), self->generation_, self->origin());
   }

@@ -15,10 +15,16 @@
 #include <string>
 
 #include "config/permissions/resolved_acl.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/message_codec.hpp"
 
 namespace kiv::platform::ipc {
+
+struct ScriptMessageReplyDeleter {
+  void operator()(WebKitScriptMessageReply* r) const { webkit_script_message_reply_unref(r); }
+};
+using ScriptMessageReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ScriptMessageReplyDeleter>;
 
 struct ChannelCallbacks {
   // One well-formed call from the current page.
@@ -77,8 +83,8 @@ class PageChannel {
   std::shared_ptr<AnswerBudget> budget_ = std::make_shared<AnswerBudget>();
   // The current page's messages not yet answered, by call id.
   struct HeldReply {
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
+    ScriptMessageReplyPtr reply;
+    GObjectPtr<JSCContext> context;
   };
   std::map<std::uint64_t, HeldReply> replies_;
 };

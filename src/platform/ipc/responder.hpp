@@ -26,7 +26,7 @@ struct Answer {
 inline constexpr const char* kDroppedCallText = "internal error: the command ended without an answer";
 
 // Hands the first answer to `sink` and ignores every later one. A responder
-// that goes away unanswered (and not abandoned) answers kDroppedCallText.
+// that goes away unanswered answers kDroppedCallText.
 class OnceResponder final : public Responder {
  public:
   using Sink = std::function<void(Answer)>;
@@ -36,7 +36,6 @@ class OnceResponder final : public Responder {
   void resolve(nlohmann::json value) override { give(Answer::of_value(std::move(value))); }
   void resolve_bytes(Bytes bytes) override { give(Answer::of_bytes(std::move(bytes))); }
   void reject(std::string message) override { give(Answer::of_failure(std::move(message))); }
-  void abandon() override { done_.store(true); }
 
  private:
   void give(Answer answer) {

@@ -8,15 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "platform/services/file_descriptor.hpp"
 
 namespace kiv::platform {
 namespace {
 
 Error failure(const std::string& path, int error) {
-  return Error{"cannot write " + path + ": " + std::strerror(error)};
+  return Error{"cannot write " + path + ": " + g_strerror(error)};
 }
 
 // The file a write at `path` replaces: through symbolic links to their end.
@@ -97,7 +95,7 @@ Status write_file_atomically(const std::string& path, std::span<const std::uint8
   if (fstat(folder.get(), &place) != 0) return failure(path, errno);
   if (!may_write(folder.get(), ".", place.st_mode)) {
     if (!exists) return failure(path, EACCES);
-    return Error{"cannot write " + path + ": " + std::strerror(EACCES) +
+    return Error{"cannot write " + path + ": " + g_strerror(EACCES) +
                  " (saving puts a new file in its place, which its folder does not allow)"};
   }
 

@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "platform/ipc/answer_budget.hpp"
@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kReadChunk = 4u << 20;
 
 Error read_failure(const std::string& path, int error) {
-  return Error{"cannot read " + path + ": " + std::strerror(error)};
+  return Error{"cannot read " + path + ": " + g_strerror(error)};
 }
 
 Error too_large(const std::string& path, std::size_t limit) {

@@ -1,9 +1,9 @@
-#include "updates/base64.hpp"
+#include "config/base64.hpp"
 
 #include <array>
 #include <string>
 
-namespace kiv::updates {
+namespace kiv::config {
 namespace {
 
 constexpr std::uint8_t kInvalid = 0xff;
@@ -81,4 +81,4 @@ Result<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
   return out;
 }
 
-}  // namespace kiv::updates
+}  // namespace kiv::config

@@ -1,6 +1,8 @@
 #pragma once
 // Strict decoding of standard Base64 (RFC 4648 alphabet, "=" padding
-// required), with texts that say what is wrong and where.
+// required, unused bits zero), with texts that say what is wrong and where:
+// the one decoder of the program, for the update key and signature texts
+// and the page's bytes bodies alike (the page's btoa writes canonical text).
 
 #include <cstdint>
 #include <string_view>
@@ -8,7 +10,7 @@
 
 #include "platform/result.hpp"
 
-namespace kiv::updates {
+namespace kiv::config {
 
 // Fails with one of:
 //   "Invalid symbol <byte>, offset <index>."      a byte outside the alphabet,
@@ -18,4 +20,4 @@ namespace kiv::updates {
 //   "Invalid padding"                             missing or excess padding
 Result<std::vector<std::uint8_t>> decode_base64(std::string_view text);
 
-}  // namespace kiv::updates
+}  // namespace kiv::config
