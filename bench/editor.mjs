@@ -35,7 +35,10 @@ const SIDES = process.argv.includes('--uncaptioned') ? ['program', 'bare', 'unca
 const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
 // Per subject, the operations measured on one fresh page, in this order.
-const SUBJECTS = [
+// KIV_BENCH_SUBJECTS=tasks-5000,largest measures only the subjects named.
+const onlySubjects = process.env.KIV_BENCH_SUBJECTS?.split(',');
+const chosen = (subjects) => (onlySubjects ? subjects.filter(({ subject }) => onlySubjects.includes(subject)) : subjects);
+const SUBJECTS = chosen([
   { subject: 'tasks-2000', label: '2,000 tasks', steps: ['import', 'export', 'delete'] },
   { subject: 'tasks-5000', label: '5,000 tasks', steps: ['import', 'export', 'delete'] },
   { subject: 'tasks-10000', label: '10,000 tasks', steps: ['import', 'export', 'delete'] },
@@ -43,15 +46,15 @@ const SUBJECTS = [
   // One element's attributes: the toolkit's writer grows with their square.
   { subject: 'attributes-2000', label: 'one task with 2,000 attributes', steps: ['import', 'export'] },
   { subject: 'attributes-8000', label: 'one task with 8,000 attributes', steps: ['import', 'export'] },
-];
+]);
 const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
 
 // Keys pressed on the canvas in this order, each with what the page must
 // show before the next (tasks on the diagram, elements selected).
-const KEYED_SUBJECTS = [
+const KEYED_SUBJECTS = chosen([
   { subject: 'tasks-2000', label: '2,000 tasks', tasks: 2000 },
   { subject: 'tasks-5000', label: '5,000 tasks', tasks: 5000 },
-];
+]);
 const KEYS = (tasks) => [
   { chord: 'ctrl+a', label: 'Ctrl+A (select all)', done: (c) => c.selected === tasks },
   { chord: 'Right', label: 'arrow key (move all)', done: () => true },

@@ -29,7 +29,14 @@ import { median, printTable, ratio } from './startup/table.mjs';
 import { userKindRows } from './startup/user-kinds.mjs';
 
 const { values: options } = parseArgs({
-  options: { runs: { type: 'string', default: '7' }, program: { type: 'string' } },
+  options: {
+    runs: { type: 'string', default: '7' },
+    program: { type: 'string' },
+    // Another build of the program, started in the same rounds: a change's
+    // figures before and after, measured side by side.
+    against: { type: 'string' },
+    'skip-user-kinds': { type: 'boolean', default: false },
+  },
 });
 const RUNS = Number(options.runs);
 // After start-up complete, so that the memory figure includes what the page
@@ -181,7 +188,8 @@ async function guideSeenProfile(desktop) {
   return env;
 }
 
-const sides = [program, returning, floor, bare];
+const before = options.against ? { ...program, name: 'before', binary: options.against } : null;
+const sides = [program, returning, floor, bare, ...(before ? [before] : [])];
 const samples = Object.fromEntries(sides.map((side) => [side.name, []]));
 const trips = { program: [], floor: [] };
 const desktop = await Desktop.start();
@@ -218,7 +226,20 @@ timeRow('guide seen: process start -> load event (ms)', loaded, '<= 1.1', 'retur
 timeRow('guide seen: process start -> start-up complete (ms)', ready, '<= 1.3', 'returning');
 // The same start with thousands of stored user kinds, on desks of their own.
 const ordinaryMs = pick('program', false, ready);
-rows.push(...(await userKindRows({ programBinary: program.binary, runs: RUNS, start: (desk) => launch(desk, program, false, 900000), ordinaryMs })));
+if (before) {
+  timeRow('other build: process start -> load event (ms)', loaded, '<= 1.1', 'before');
+  timeRow('other build: process start -> start-up complete (ms)', ready, '<= 1.3', 'before');
+  // Round by round the two builds start side by side, so the median of
+  // their ratios moves less with the machine's load than the ratio of medians.
+  for (const compositing of [false, true]) {
+    const paired = samples.program
+      .map((sample, index) => [sample, samples.before[index]])
+      .filter(([sample]) => sample.compositing === compositing)
+      .map(([sample, other]) => sample.readyMs / other.readyMs);
+    rows.push([`program / other build, start-up complete, round by round, compositing ${compositing ? 'on' : 'off'}`, '', '', median(paired).toFixed(2), '']);
+  }
+}
+if (!options['skip-user-kinds']) rows.push(...(await userKindRows({ programBinary: program.binary, runs: RUNS, start: (desk) => launch(desk, program, false, 900000), ordinaryMs })));
 const memoryRows = (kind, label, goal) => {
   for (const compositing of [false, true]) {
     const total = (s) => s[kind].ui + s[kind].web + s[kind].network;

@@ -1,6 +1,6 @@
-// The page's start-up sequence, each step awaited before the next: kinds,
-// the blank diagram, the pending file, the thirteen event subscriptions and
-// finally the close guard. A failing step is logged and the sequence goes
+// The page's start-up sequence, each step awaited before the next: kinds
+// together with the blank diagram, the pending file, the thirteen event
+// subscriptions and finally the close guard. A failing step is logged and the sequence goes
 // on, so a window always ends up with its menu events and its close guard.
 import { consoleErrorLog, logFailure, type ErrorLog } from '../flow-boundary';
 import type { DocumentStore } from '../stores';
@@ -43,9 +43,11 @@ export class PageStartup {
   async run(): Promise<void> {
     const o = this.#o;
     markStep('begin');
-    await this.#step('Loading the element kinds', () => o.loadTypeRegistry());
-    markStep('kinds');
-    await this.#step('Showing the blank diagram', () => o.showBlankDiagram());
+    // The blank diagram holds no task: it is drawn and its step types kept
+    // alike with or without the kinds, so it is imported while the kinds'
+    // signatures are checked, and both are done before anything goes on.
+    const kinds = this.#step('Loading the element kinds', () => o.loadTypeRegistry()).then(() => markStep('kinds'));
+    await Promise.all([kinds, this.#step('Showing the blank diagram', () => o.showBlankDiagram())]);
     o.documents.setFilePath(null);
     o.documents.markClean();
     markStep('blank diagram');

@@ -103,6 +103,51 @@ test('a redrawn task keeps exactly one icon and one kind name, and shows a kind 
   editor.close();
 });
 
+// Every element's drawing, by id, and how often each was drawn since.
+function watchDrawing(editor: Awaited<ReturnType<typeof openEditor>>) {
+  const draws = new Map<string, number>();
+  editor.service('eventBus').on(['render.shape', 'render.connection'], 5000, (event: any) => {
+    draws.set(event.element.id, (draws.get(event.element.id) ?? 0) + 1);
+  });
+  // Arrow markers take a new random id at every drawing.
+  const visual = (id: string) => editor.gfx(id).querySelector('.djs-visual')!.innerHTML.replace(/marker-[a-z0-9]+/g, 'marker');
+  const drawings = () =>
+    Object.fromEntries(
+      editor.service('elementRegistry').getAll().filter((element: any) => element.parent)
+        .map((element: any) => element.id).sort().map((id: string) => [id, visual(id)]),
+    );
+  return { draws, drawings };
+}
+
+test('undo and redo draw each element they bring back once, as it was drawn before', async () => {
+  const editor = await openEditor({
+    xml: diagram(
+      [{ id: 'Context_1', attrs: 'name="Gather" kiv:stepType="context"' }, { id: 'Plain_1', attrs: 'name="Plain"' }, { id: 'End_1', type: 'endEvent' }],
+      [{ id: 'Flow_1', from: 'Context_1', to: 'Plain_1' }, { id: 'Flow_2', from: 'Plain_1', to: 'End_1' }],
+    ),
+  });
+  const { draws, drawings } = watchDrawing(editor);
+  const before = drawings();
+  const stack = editor.service('commandStack');
+  editor.service('modeling').removeElements(['Context_1', 'Plain_1', 'End_1'].map((id) => editor.element(id)));
+  equal(Object.keys(drawings()), [], 'drawn after the removal');
+  for (const [step, run] of [['undo', () => stack.undo()], ['redo and undo', () => (stack.redo(), draws.clear(), stack.undo())]] as const) {
+    draws.clear();
+    run();
+    equal(drawings(), before, `drawings after ${step}`);
+    equal([...draws.values()].filter((count) => count !== 1), [], `elements drawn more than once by ${step}`);
+    equal(draws.size, Object.keys(before).length, `elements drawn by ${step}`);
+  }
+  // A redo that brings a shape back with a changed name draws the name.
+  editor.service('modeling').updateProperties(editor.element('Plain_1'), { name: 'Renamed' });
+  stack.undo();
+  draws.clear();
+  stack.redo();
+  truthy(editor.gfx('Plain_1').textContent?.includes('Renamed'), 'renamed task after redo');
+  equal([...draws.values()].filter((count) => count !== 1), [], 'elements drawn more than once by a redo');
+  editor.close();
+});
+
 // Whether the engine asked the page's own server for the path.
 const fetched = (path: string) => performance.getEntriesByType('resource').some((entry) => entry.name.includes(path));
 

@@ -1,14 +1,16 @@
 import DeselectBeforeRemoval from './DeselectBeforeRemoval';
 import OrderingMemo from './OrderingMemo';
 import DrawnOncePerChange from './DrawnOncePerChange';
+import DrawnOnceOnUndo from './DrawnOnceOnUndo';
 
 export { removedWith } from './removed-with';
 export { orderingMemo } from './OrderingMemo';
 
 /** Edits of many elements at once in time that grows with their number. */
 export default {
-  __init__: ['deselectBeforeRemoval', 'orderingMemo', 'drawnOncePerChange'],
+  __init__: ['deselectBeforeRemoval', 'orderingMemo', 'drawnOncePerChange', 'drawnOnceOnUndo'],
   deselectBeforeRemoval: ['type', DeselectBeforeRemoval],
   orderingMemo: ['type', OrderingMemo],
   drawnOncePerChange: ['type', DrawnOncePerChange],
+  drawnOnceOnUndo: ['type', DrawnOnceOnUndo],
 };
