@@ -53,7 +53,7 @@ Result<nlohmann::json> open_new_window(platform::AppHandle& app, double x, doubl
   return build_and_move(app, label, x, y);
 }
 
-Result<nlohmann::json> open_file_in_new_window(platform::AppHandle& app, lib::PendingFile& pending,
+Result<nlohmann::json> open_file_in_new_window(platform::AppHandle& app, states::PendingFile& pending,
                                                std::string path, double x, double y,
                                                std::atomic<std::uint64_t>& counter) {
   const std::string label = window_label(counter.fetch_add(1));

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "lib/managed_state.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -137,7 +137,7 @@ std::optional<std::string> menu_event_name(const std::string& id) {
 void handle_menu_event(platform::AppHandle& app, const std::string& id) {
   // The target first, whatever the id: the label is copied out of the lock
   // before any window is looked at.
-  std::string target = app.state().get<LastFocused>()->copy();
+  std::string target = app.state().get<states::LastFocused>()->copy();
   if (!app.has_window(target)) {
     target = "main";
     if (!app.has_window(target)) return;

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "platform/menu/menu_model.hpp"
-#include "platform/result.hpp"
 #include "platform/state_registry.hpp"
 
 namespace kiv::config {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::updates {
 

@@ -1,7 +1,7 @@
 #include "updates/update_service.hpp"
 
 #include "config/app_context.hpp"
-#include "lib/managed_state.hpp"
+#include "updates/pending_update.hpp"
 #include "updates/updater.hpp"
 #include "updates/updater_settings.hpp"
 
@@ -37,7 +37,7 @@ Result<std::optional<std::string>> UpdateService::check_for_updates(platform::Ap
       record, [](std::size_t, std::optional<std::uint64_t>) {}, [] {});
   if (!package) return Error{package.error()};
 
-  app.state().get<lib::PendingUpdate>()->store(lib::DownloadedUpdate{std::move(record), std::move(package.value())});
+  app.state().get<PendingUpdate>()->store(DownloadedUpdate{std::move(record), std::move(package.value())});
   app.emit_all(kUpdateReadyEvent, version);
   return std::optional<std::string>(std::move(version));
 }
@@ -48,7 +48,7 @@ void UpdateService::startup_update_check(platform::AppHandle& app) const {
 }
 
 Status UpdateService::install_update(platform::AppHandle& app) const {
-  std::optional<lib::DownloadedUpdate> pending = app.state().get<lib::PendingUpdate>()->take();
+  std::optional<DownloadedUpdate> pending = app.state().get<PendingUpdate>()->take();
   if (!pending) return Error{kNothingPendingText};
   const UpdateRecord& record = pending->update;
 

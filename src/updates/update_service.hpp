@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "platform/app_handle.hpp"
-#include "platform/result.hpp"
 #include "updates/update_environment.hpp"
 
 namespace kiv::updates {

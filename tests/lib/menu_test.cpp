@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "lib/managed_state.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "platform/deep_link.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -19,6 +19,9 @@ using platform::MenuEntry;
 using platform::MenuPredefined;
 using platform::MenuSeparator;
 using platform::PredefinedItem;
+using states::LabelPathMap;
+using states::LastFocused;
+using states::WindowFiles;
 
 class Windows final : public platform::AppHandle {
  public:

@@ -3,14 +3,19 @@
 #include <thread>
 
 #include "config/app_context.hpp"
-#include "lib/managed_state.hpp"
 #include "lib/setup.hpp"
 #include "platform/app_handle.hpp"
+#include "states/managed_state.hpp"
+#include "updates/pending_update.hpp"
 
 namespace kiv::lib {
 namespace {
 
 using platform::Plugin;
+using states::LastFocused;
+using states::PendingFile;
+using states::WindowFiles;
+using updates::PendingUpdate;
 
 class ListDeepLink final : public platform::DeepLinkService {
  public:
