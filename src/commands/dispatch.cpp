@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
 #include "platform/ipc/args.hpp"

@@ -1,5 +1,7 @@
 #include "commands/window_file_commands.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace kiv::commands {
 
 nlohmann::json set_window_file(states::WindowFiles& files, const std::string& label,
