@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
-#include "lib/managed_state.hpp"
 #include "platform/ipc/args.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::commands {
 namespace {
@@ -32,7 +34,7 @@ Result<std::shared_ptr<State>> state_arg(platform::AppCore& app, const ArgReader
 
 Result<nlohmann::json> run_set_window_file(platform::AppCore& app, const Invocation& call) {
   const ArgReader args(call, call.command);
-  auto files = state_arg<lib::WindowFiles>(app, args);
+  auto files = state_arg<states::WindowFiles>(app, args);
   if (!files) return Error{files.error()};
   auto path = args.text_or_none("path");
   if (!path) return Error{path.error()};
@@ -41,7 +43,7 @@ Result<nlohmann::json> run_set_window_file(platform::AppCore& app, const Invocat
 
 Result<nlohmann::json> run_get_pending_file(platform::AppCore& app, const Invocation& call) {
   const ArgReader args(call, call.command);
-  auto pending = state_arg<lib::PendingFile>(app, args);
+  auto pending = state_arg<states::PendingFile>(app, args);
   if (!pending) return Error{pending.error()};
   return get_pending_file(*pending.value(), call.windowLabel);
 }
@@ -57,7 +59,7 @@ Result<nlohmann::json> run_open_new_window(platform::WindowBuilder& windows, con
 
 Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, const Invocation& call) {
   const ArgReader args(call, call.command);
-  auto pending = state_arg<lib::PendingFile>(app, args);
+  auto pending = state_arg<states::PendingFile>(app, args);
   if (!pending) return Error{pending.error()};
   auto path = args.text("path");
   if (!path) return Error{path.error()};

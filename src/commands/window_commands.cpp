@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace kiv::commands {
 namespace {
 
@@ -53,7 +55,7 @@ Result<nlohmann::json> open_new_window(platform::WindowBuilder& windows, double 
   return build_and_move(windows, label, x, y);
 }
 
-Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, lib::PendingFile& pending,
+Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, states::PendingFile& pending,
                                                std::string path, double x, double y,
                                                std::atomic<std::uint64_t>& counter) {
   const std::string label = window_label(counter.fetch_add(1));

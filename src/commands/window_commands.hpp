@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "config/builtin_config.hpp"
-#include "lib/managed_state.hpp"
 #include "platform/window_builder.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::commands {
 
@@ -35,7 +35,7 @@ config::WindowSpec further_window_spec(std::string label);
 Result<nlohmann::json> open_new_window(platform::WindowBuilder& windows, double x, double y,
                                        std::atomic<std::uint64_t>& counter = WINDOW_COUNTER);
 // The path is queued for the new window's page before the window exists.
-Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, lib::PendingFile& pending,
+Result<nlohmann::json> open_file_in_new_window(platform::WindowBuilder& windows, states::PendingFile& pending,
                                                std::string path, double x, double y,
                                                std::atomic<std::uint64_t>& counter = WINDOW_COUNTER);
 

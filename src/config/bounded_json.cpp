@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace kiv::config {
 
 Result<nlohmann::json> read_bounded_json(std::string_view text) {

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::config {
 

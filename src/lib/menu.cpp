@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "lib/managed_state.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -138,7 +138,7 @@ void handle_menu_event(platform::AppCore& app, platform::OpenWindows& windows, p
                        const std::string& id) {
   // The target first, whatever the id: the label is copied out of the lock
   // before any window is looked at.
-  std::string target = app.state().get<LastFocused>()->copy();
+  std::string target = app.state().get<states::LastFocused>()->copy();
   if (!windows.has_window(target)) {
     target = "main";
     if (!windows.has_window(target)) return;

@@ -4,12 +4,12 @@
 #include "config/app_context.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/exit_signals.hpp"
-#include "lib/managed_state.hpp"
 #include "lib/page_reopen.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "platform/fatal.hpp"
 #include "platform/shell.hpp"
+#include "states/managed_state.hpp"
 #include "updates/program_updates.hpp"
 
 namespace kiv::lib {

@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "lib/managed_state.hpp"
 #include "lib/menu.hpp"
 #include "lib/startup_file.hpp"
 #include "platform/fatal.hpp"
+#include "states/managed_state.hpp"
+#include "updates/pending_update.hpp"
 #include "updates/program_updates.hpp"
 
 namespace kiv::lib {
@@ -17,7 +18,7 @@ void queue_startup_file(const platform::PluginHost& plugins, platform::AppCore& 
   auto urls = deepLink->current();
   if (!urls || !urls.value()) return;
   if (auto path = first_startup_file(*urls.value())) {
-    app.state().get<PendingFile>()->insert("main", std::move(*path));
+    app.state().get<states::PendingFile>()->insert("main", std::move(*path));
   }
 }
 
@@ -29,10 +30,10 @@ Status setup_app(platform::AppHandle& app) {
     if (Status s = app.register_plugin(plugin); !s) return s;
   }
 
-  app.state().manage(std::make_shared<PendingUpdate>());
-  app.state().manage(std::make_shared<PendingFile>());
-  app.state().manage(std::make_shared<LastFocused>());
-  app.state().manage(std::make_shared<WindowFiles>());
+  app.state().manage(std::make_shared<updates::PendingUpdate>());
+  app.state().manage(std::make_shared<states::PendingFile>());
+  app.state().manage(std::make_shared<states::LastFocused>());
+  app.state().manage(std::make_shared<states::WindowFiles>());
 
   queue_startup_file(app, app);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/menu/menu_model.hpp"
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::platform {
 

@@ -11,13 +11,13 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.hpp"
 #include "config/app_context.hpp"
 #include "platform/app_handle.hpp"
 #include "platform/deep_link.hpp"
 #include "platform/page_stop_policy.hpp"
 #include "platform/events/event_registry.hpp"
 #include "platform/ipc/router.hpp"
-#include "platform/result.hpp"
 #include "platform/run_event.hpp"
 #include "platform/services/dialog_provider.hpp"
 #include "platform/services/opener_service.hpp"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "base/result.hpp"
 #include "config/asset_table.hpp"
 #include "platform/gobject_ptr.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::platform {
 

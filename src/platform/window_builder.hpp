@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::config {
 struct WindowSpec;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "platform/window_state_codec.hpp"
 
 namespace kiv::platform {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "updates/process_environment.hpp"
 
 namespace kiv::updates {

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "updates/program_runner.hpp"
 #include "updates/update_record.hpp"
 

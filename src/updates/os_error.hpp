@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::updates {
 

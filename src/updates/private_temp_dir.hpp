@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::updates {
 

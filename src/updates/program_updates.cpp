@@ -1,6 +1,6 @@
 #include "updates/program_updates.hpp"
 
-#include "lib/managed_state.hpp"
+#include "updates/pending_update.hpp"
 #include "updates/relaunch_questions.hpp"
 #include "updates/update_service.hpp"
 
@@ -25,7 +25,7 @@ Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, pla
 
 std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking) {
   // Nothing to ask about when nothing can be installed.
-  if (!app.state().get<lib::PendingUpdate>()->holds()) return Error{kNothingPendingText};
+  if (!app.state().get<PendingUpdate>()->holds()) return Error{kNothingPendingText};
   switch (relaunch_questions().ask_windows(app, app, asking)) {
     case RelaunchConsent::Given: break;
     case RelaunchConsent::Refused: return std::nullopt;

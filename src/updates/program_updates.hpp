@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "platform/app_handle.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::updates {
 

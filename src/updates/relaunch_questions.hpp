@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "platform/open_windows.hpp"
 #include "platform/page_events.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::updates {
 

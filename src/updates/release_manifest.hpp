@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "config/semver.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::updates {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 #include "updates/http_client.hpp"
 #include "updates/installer.hpp"
 #include "updates/package_kind.hpp"

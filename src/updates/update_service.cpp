@@ -1,7 +1,7 @@
 #include "updates/update_service.hpp"
 
 #include "config/app_context.hpp"
-#include "lib/managed_state.hpp"
+#include "updates/pending_update.hpp"
 #include "updates/updater.hpp"
 #include "updates/updater_settings.hpp"
 
@@ -36,7 +36,7 @@ Result<std::optional<std::string>> UpdateService::check_for_updates(platform::Ap
   auto package = updater.value().download_and_verify(record);
   if (!package) return Error{package.error()};
 
-  app.state().get<lib::PendingUpdate>()->store(lib::DownloadedUpdate{std::move(record), std::move(package.value())});
+  app.state().get<PendingUpdate>()->store(DownloadedUpdate{std::move(record), std::move(package.value())});
   pages.emit_all(kUpdateReadyEvent, version);
   return std::optional<std::string>(std::move(version));
 }
@@ -47,7 +47,7 @@ void UpdateService::startup_update_check(platform::AppCore& app, platform::PageE
 }
 
 Status UpdateService::install_update(platform::AppCore& app, const platform::ProgramLaunch& launch) const {
-  std::optional<lib::DownloadedUpdate> pending = app.state().get<lib::PendingUpdate>()->take();
+  std::optional<DownloadedUpdate> pending = app.state().get<PendingUpdate>()->take();
   if (!pending) return Error{kNothingPendingText};
   const UpdateRecord& record = pending->update;
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "platform/app_core.hpp"
 #include "platform/page_events.hpp"
 #include "platform/program_launch.hpp"
-#include "platform/result.hpp"
 #include "updates/update_environment.hpp"
 
 namespace kiv::updates {

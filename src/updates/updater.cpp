@@ -1,5 +1,7 @@
 #include "updates/updater.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "config/bounded_json.hpp"
 #include "updates/http_status.hpp"
 #include "updates/minisign.hpp"

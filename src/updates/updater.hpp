@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/result.hpp"
 #include "config/builtin_config.hpp"
 #include "config/semver.hpp"
-#include "platform/result.hpp"
 #include "updates/http_client.hpp"
 #include "updates/package_kind.hpp"
 #include "updates/update_record.hpp"

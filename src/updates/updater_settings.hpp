@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "config/build_values.hpp"
 #include "config/builtin_config.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::updates {
 

@@ -7,7 +7,7 @@
 #include "commands/fake_app.hpp"
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
-#include "lib/managed_state.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::commands {
 namespace {
@@ -41,8 +41,8 @@ class Dispatch : public ::testing::Test {
   UpdateCommands updates;
   testing::AnswerLog log;
   std::vector<platform::ipc::ResponderPtr> held;
-  std::shared_ptr<lib::PendingFile> pending = std::make_shared<lib::PendingFile>();
-  std::shared_ptr<lib::WindowFiles> files = std::make_shared<lib::WindowFiles>();
+  std::shared_ptr<states::PendingFile> pending = std::make_shared<states::PendingFile>();
+  std::shared_ptr<states::WindowFiles> files = std::make_shared<states::WindowFiles>();
 };
 
 struct FailureCase {
@@ -66,8 +66,8 @@ TEST_P(ArgumentFailures, AnswerTheGatheringTextAndChangeNothing) {
   // No label number taken, no window, nothing queued or changed.
   EXPECT_EQ(WINDOW_COUNTER.load(), 0u);
   EXPECT_TRUE(app.built.empty());
-  EXPECT_EQ(files->value.copy(), (lib::LabelPathMap{{"main", "/before.kiv"}}));
-  EXPECT_EQ(pending->value.copy(), (lib::LabelPathMap{{"main", "/queued.kiv"}}));
+  EXPECT_EQ(files->value.copy(), (states::LabelPathMap{{"main", "/before.kiv"}}));
+  EXPECT_EQ(pending->value.copy(), (states::LabelPathMap{{"main", "/queued.kiv"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +138,7 @@ TEST_F(Dispatch, WindowFileCommandsUseTheCallingWindowsEntry) {
 
   ASSERT_TRUE(call("set_window_file", {{"path", "/one.kiv"}}));
   ASSERT_TRUE(call("set_window_file", {{"path", ""}}));
-  EXPECT_EQ(files->value.copy(), (lib::LabelPathMap{{"main", ""}}));
+  EXPECT_EQ(files->value.copy(), (states::LabelPathMap{{"main", ""}}));
   ASSERT_TRUE(call("set_window_file", json::object()));
   EXPECT_TRUE(files->value.copy().empty());
   ASSERT_TRUE(call("set_window_file", {{"path", nullptr}}));
@@ -147,14 +147,14 @@ TEST_F(Dispatch, WindowFileCommandsUseTheCallingWindowsEntry) {
 }
 
 TEST(WindowFiles, AReloadedPageGetsItsWindowsFileQueued) {
-  lib::WindowFiles files;
-  lib::PendingFile pending;
+  states::WindowFiles files;
+  states::PendingFile pending;
   files.set("main", "/h/intake.kiv");
   files.set("window-w0000000000000000", "/h/other.kiv");
   EXPECT_EQ(requeue_window_file(files, pending, "main"), "/h/intake.kiv");
   EXPECT_EQ(pending.take("main"), "/h/intake.kiv");
   // The new page reports the file again once it has opened it.
-  EXPECT_EQ(files.value.copy(), (lib::LabelPathMap{{"window-w0000000000000000", "/h/other.kiv"}}));
+  EXPECT_EQ(files.value.copy(), (states::LabelPathMap{{"window-w0000000000000000", "/h/other.kiv"}}));
   EXPECT_EQ(requeue_window_file(files, pending, "window-w0000000000000001"), std::nullopt);
   EXPECT_EQ(pending.take("window-w0000000000000001"), std::nullopt);
 }
@@ -238,7 +238,7 @@ TEST(WindowCommands, PositionsBecomeI32) {
 
 TEST(WindowCommands, ConcurrentFileWindowsGetDistinctLabelsAndEntries) {
   testing::FakeApp app;
-  lib::PendingFile pending;
+  states::PendingFile pending;
   std::atomic<std::uint64_t> counter{0};
   constexpr int kCalls = 32;
   std::vector<std::thread> threads;
@@ -248,7 +248,7 @@ TEST(WindowCommands, ConcurrentFileWindowsGetDistinctLabelsAndEntries) {
     });
   }
   for (auto& t : threads) t.join();
-  const lib::LabelPathMap queued = pending.value.copy();
+  const states::LabelPathMap queued = pending.value.copy();
   ASSERT_EQ(queued.size(), static_cast<std::size_t>(kCalls));
   std::set<std::string> paths;
   for (const auto& [label, path] : queued) paths.insert(path);

@@ -4,6 +4,9 @@
 // equal those from before it opened.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 
 import {
@@ -91,6 +94,16 @@ function differingBox(a, b, frame, area, skip) {
     }
   }
   return box;
+}
+
+// Writes raw grabs of the page as PNG files for a failure's reader.
+function keepGrabs(page, grabs, name) {
+  const folder = mkdtempSync(join(tmpdir(), 'kiv-repaint-'));
+  return Object.entries(grabs).map(([which, pixels]) => {
+    const file = join(folder, `${name}-${which}.png`);
+    spawnSync('convert', ['-size', `${page.width}x${page.height}`, '-depth', '8', 'rgb:-', file], { input: pixels });
+    return file;
+  });
 }
 
 // The part of a popup that lies over the page.
@@ -210,10 +223,11 @@ for (const { manager, compositing } of cases) {
           REPAINT_BOUND_MS,
         ).catch(() => {
           const box = differingBox(reference, seen, page, area, step.skip);
+          const shots = keepGrabs(page, { before: reference, after: seen }, `${manager}-${compositing ? 'on' : 'off'}-${step.what}`);
           assert.fail(
             `${(share * 100).toFixed(1)} % of the area the ${step.what} covered (${JSON.stringify(area)}) still differs ` +
               `${Math.round(boundFor(REPAINT_BOUND_MS) / 1000)} s after it closed, within ${JSON.stringify(box)}; ` +
-              `the button was ${JSON.stringify(step.skip ?? null)}`,
+              `the button was ${JSON.stringify(step.skip ?? null)}; the page before and after: ${shots.join(', ')}`,
           );
         });
         pointerSteps(desktop, rest, 'wait:100');

@@ -6,7 +6,6 @@
 
 #include <set>
 
-#include "lib/managed_state.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "setup_app_fake.hpp"
@@ -19,6 +18,9 @@ using platform::MenuEntry;
 using platform::MenuPredefined;
 using platform::MenuSeparator;
 using platform::PredefinedItem;
+using states::LabelPathMap;
+using states::LastFocused;
+using states::WindowFiles;
 
 using Windows = testing::SetupApp;
 

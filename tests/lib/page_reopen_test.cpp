@@ -2,11 +2,14 @@
 // showed, or the file queued for it that it had not taken yet.
 #include <gtest/gtest.h>
 
-#include "lib/managed_state.hpp"
 #include "lib/page_reopen.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::lib {
 namespace {
+
+using states::PendingFile;
+using states::WindowFiles;
 
 class StatesApp final : public platform::AppCore {
  public:

@@ -3,14 +3,18 @@
 #include <thread>
 
 #include "config/app_context.hpp"
-#include "lib/managed_state.hpp"
 #include "lib/setup.hpp"
 #include "setup_app_fake.hpp"
+#include "updates/pending_update.hpp"
 
 namespace kiv::lib {
 namespace {
 
 using platform::Plugin;
+using states::LastFocused;
+using states::PendingFile;
+using states::WindowFiles;
+using updates::PendingUpdate;
 
 using FakeApp = testing::SetupApp;
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "gui_scenario.hpp"
+#include "states/managed_state.hpp"
 #include "x_keys.hpp"
 #include "commands/window_commands.hpp"
-#include "lib/managed_state.hpp"
 #include "platform/services/event_service.hpp"
 
 namespace kiv::platform {
@@ -150,7 +150,7 @@ SHELL_SCENARIO_TEST(Close, APageThatListensHoldsTheCloseUntilItDestroysTheWindow
   SCENARIO_CHECK(run_until([&] { return seen(held) == "[\"kiv://close-requested=null\"]"; }));
   SCENARIO_CHECK(settle(held));
   SCENARIO_CHECK(shell.find_window(label) != nullptr);
-  auto files = shell.state().get<lib::WindowFiles>()->value.copy();
+  auto files = shell.state().get<states::WindowFiles>()->value.copy();
   SCENARIO_CHECK(!files.contains(label));  // removed at the request, although held
 
   eval(held, "await window.__KIV_IPC__.invoke('plugin:window|destroy', {label: window.__KIV_IPC__.label});");
@@ -245,7 +245,7 @@ SHELL_SCENARIO_TEST(Menu, CommandsReachOnlyTheLastFocusedWindowsPage) {
     for (const char* event : {"menu:file-save", "menu:file-save-as", "menu:zoom-in"}) subscribe(*w, event, own_target(*w));
   }
   subscribe(main, "menu:fit", "{kind: 'Any'}");
-  auto focused = shell.state().get<lib::LastFocused>();
+  auto focused = shell.state().get<states::LastFocused>();
 
   gtk_window_present(second.gtk_window());
   SCENARIO_CHECK(run_until([&] { return focused->copy() == second.label(); }));

@@ -8,8 +8,8 @@
 
 #include "fakes.hpp"
 #include "https_test_server.hpp"
-#include "lib/managed_state.hpp"
 #include "test_signer.hpp"
+#include "updates/pending_update.hpp"
 #include "updates/update_service.hpp"
 
 namespace kiv::updates {
@@ -32,7 +32,7 @@ class Updates : public ::testing::Test {
     std::filesystem::create_directories(tempDir);
     std::ofstream(programFile) << "old program";
     std::filesystem::permissions(programFile, std::filesystem::perms(0755));
-    app.state().manage(std::make_shared<lib::PendingUpdate>());
+    app.state().manage(std::make_shared<PendingUpdate>());
     app.set_updater(server.url("/public/releases/latest.json"), signer.public_key_base64());
     serve("0.4.7");
   }
@@ -69,7 +69,7 @@ class Updates : public ::testing::Test {
     return UpdateService(std::move(env));
   }
 
-  std::optional<lib::DownloadedUpdate> take_pending() { return app.state().get<lib::PendingUpdate>()->take(); }
+  std::optional<DownloadedUpdate> take_pending() { return app.state().get<PendingUpdate>()->take(); }
 };
 
 TEST_F(Updates, ACheckKeepsTheVerifiedPackageAndTellsEveryWindow) {

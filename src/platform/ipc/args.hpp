@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "platform/ipc/invocation.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::platform::ipc {
 

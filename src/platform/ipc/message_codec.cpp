@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <nlohmann/json.hpp>
+
 #include "config/base64.hpp"
 #include "config/bounded_json.hpp"
 #include "platform/ipc/answer_budget.hpp"

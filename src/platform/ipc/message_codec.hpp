@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "config/bounded_json.hpp"
 #include "platform/ipc/responder.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::platform::ipc {
 

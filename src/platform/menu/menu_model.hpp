@@ -59,7 +59,7 @@ std::optional<std::string> display_accelerator(PredefinedItem kind);
 
 }  // namespace kiv::platform
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::platform {
 

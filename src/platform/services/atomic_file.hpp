@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::platform {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "platform/result.hpp"
+#include "base/result.hpp"
 
 namespace kiv::platform {
 

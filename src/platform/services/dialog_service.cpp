@@ -1,5 +1,7 @@
 #include "platform/services/dialog_service.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ipc/args.hpp"
 
 namespace kiv::platform {

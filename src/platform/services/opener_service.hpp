@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/result.hpp"
 #include "config/permissions/url_scope.hpp"
 #include "platform/ipc/router.hpp"
-#include "platform/result.hpp"
 
 namespace kiv::platform {
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "config/bounded_json.hpp"
 #include "platform/services/dialog_provider.hpp"
 

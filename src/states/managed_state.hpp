@@ -1,43 +1,18 @@
 #pragma once
-// The four process-wide states of the program, each behind a lock of its
-// own. Every access copies, inserts, replaces, removes or takes one value
+// The process-wide states of the program's windows, each behind a lock of
+// its own. Every access copies, inserts, replaces, removes or takes one value
 // and releases the lock before doing anything else.
 
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/guarded.hpp"
-#include "updates/update_record.hpp"
 
-namespace kiv::lib {
+namespace kiv::states {
 
 using LabelPathMap = std::map<std::string, std::string>;
-
-// A found update and its downloaded package, waiting to be installed.
-struct DownloadedUpdate {
-  updates::UpdateRecord update;
-  std::vector<std::uint8_t> package;  // verified against the configured key
-};
-
-struct PendingUpdate {
-  static constexpr const char* kStateName = "PendingUpdate";
-  platform::Guarded<std::optional<DownloadedUpdate>> value{kStateName};
-
-  void store(DownloadedUpdate update) {
-    value.with([&](auto& v) { v = std::move(update); });
-  }
-  std::optional<DownloadedUpdate> take() {
-    return value.with([](auto& v) { return std::exchange(v, std::nullopt); });
-  }
-  bool holds() {
-    return value.with([](auto& v) { return v.has_value(); });
-  }
-};
 
 // The file each new window's page is to open when it starts.
 struct PendingFile {
@@ -94,4 +69,4 @@ struct WindowFiles {
   }
 };
 
-}  // namespace kiv::lib
+}  // namespace kiv::states
