@@ -6,7 +6,7 @@
 
 #include "config/build_values.hpp"
 #include "config/identity.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::config {
 namespace {
@@ -14,10 +14,10 @@ namespace {
 // The development address, parsed so that a damaged text stops the build of
 // the context; its text form keeps the trailing "/".
 std::string parse_development_url(const std::string& text) {
-  platform::GErrorOut error;
-  const platform::GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, error.out()));
+  GErrorOut error;
+  const GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, error.out()));
   if (!uri) throw std::runtime_error("invalid development address \"" + text + "\": " + error.message());
-  return platform::take_string(g_uri_to_string(uri.get()));
+  return take_string(g_uri_to_string(uri.get()));
 }
 
 // Test builds take the feed's address from KIV_TEST_UPDATE_ENDPOINT when it

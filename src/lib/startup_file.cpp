@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::lib {
 namespace {
@@ -14,7 +14,7 @@ bool ends_with(std::string_view text, std::string_view tail) {
 }
 
 std::optional<std::string> local_diagram_path(const std::string& url) {
-  const platform::GUriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  const GUriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, nullptr));
   if (!uri) return std::nullopt;
   const char* scheme = g_uri_get_scheme(uri.get());
   const char* host = g_uri_get_host(uri.get());

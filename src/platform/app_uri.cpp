@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::platform {
 

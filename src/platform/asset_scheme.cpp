@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/content_types.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::platform {
 namespace {

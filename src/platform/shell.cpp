@@ -15,7 +15,7 @@
 #include "config/permissions/user_folders.hpp"
 #include "platform/asset_scheme.hpp"
 #include "platform/fatal.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/ipc/message_codec.hpp"
 #include "platform/ipc/responder.hpp"
 #include "platform/main_thread.hpp"

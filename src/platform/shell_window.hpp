@@ -13,7 +13,7 @@
 #include "base/result.hpp"
 #include "config/app_context.hpp"
 #include "platform/exposed_repaint.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/ipc/page_channel.hpp"
 #include "platform/shell_responsiveness.hpp"
 #include "platform/web_context.hpp"

@@ -11,7 +11,7 @@
 
 #include "base/result.hpp"
 #include "config/asset_table.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::platform {
 

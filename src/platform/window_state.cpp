@@ -2,7 +2,7 @@
 
 #include <glib/gstdio.h>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "updates/installer.hpp"
 #include "updates/private_temp_dir.hpp"
 #include "updates/wiped_memory.hpp"
@@ -65,7 +65,7 @@ std::optional<WrittenPackage> write_package(std::span<const std::uint8_t> packag
 // A password read from a dialog's output: UTF-8 with invalid sequences
 // replaced, surrounding white space removed.
 std::string password_from(std::string& output) {
-  platform::GCharPtr valid(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
+  GCharPtr valid(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
   sodium_memzero(output.data(), output.size());
   std::string_view text(valid.get());
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };

@@ -8,14 +8,10 @@
 #include <array>
 #include <memory>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "updates/wiped_memory.hpp"
 
 namespace kiv::updates {
-
-using platform::GBytesPtr;
-using platform::GErrorOut;
-using platform::GObjectPtr;
 
 namespace {
 
@@ -115,7 +111,7 @@ class Exchange {
   std::string& output_;
   std::array<char, 4096> chunk_{};
   int pending_ = 0;
-  platform::GErrorPtr error_;
+  GErrorPtr error_;
 };
 
 Status exchange(GSubprocess* process, const std::optional<std::string>& input, std::string& output) {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/main_thread.hpp"
 #include "updates/restarter.hpp"
 
@@ -25,7 +25,7 @@ void start_detached(const std::filesystem::path& program, const std::vector<std:
     for (const std::string& entry : *environment) envp.push_back(const_cast<gchar*>(entry.c_str()));
     envp.push_back(nullptr);
   }
-  platform::GErrorOut error;
+  GErrorOut error;
   if (!g_spawn_async(nullptr, argv.data(), environment ? envp.data() : nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
                      nullptr, error.out())) {
     g_warning("the program could not be started again: %s", error.message().c_str());

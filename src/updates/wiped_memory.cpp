@@ -25,10 +25,10 @@ void free_wiped_block(gpointer block) {
 
 void wipe_memory(void* data, std::size_t size) { sodium_memzero(data, size); }
 
-platform::GBytesPtr wiped_bytes(std::string_view data, WipeMemory wipe) {
+GBytesPtr wiped_bytes(std::string_view data, WipeMemory wipe) {
   auto* block = new WipedBlock{new char[data.size() + 1], data.size(), wipe};
   std::memcpy(block->data, data.data(), data.size());
-  return platform::GBytesPtr(g_bytes_new_with_free_func(block->data, block->size, free_wiped_block, block));
+  return GBytesPtr(g_bytes_new_with_free_func(block->data, block->size, free_wiped_block, block));
 }
 
 std::string secret_text(std::string_view text, std::size_t room) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::updates {
 
@@ -17,7 +17,7 @@ void wipe_memory(void* data, std::size_t size);
 
 // A copy of `data` as GBytes whose memory is wiped when the last reference
 // goes.
-platform::GBytesPtr wiped_bytes(std::string_view data, WipeMemory wipe = wipe_memory);
+GBytesPtr wiped_bytes(std::string_view data, WipeMemory wipe = wipe_memory);
 
 // A copy of `text` whose storage is on the heap, so that moving it moves the
 // storage instead of copying the characters (as a short text's would be).

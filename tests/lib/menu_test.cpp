@@ -9,6 +9,7 @@
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
 #include "setup_app_fake.hpp"
+#include "states/managed_state.hpp"
 
 namespace kiv::lib {
 namespace {

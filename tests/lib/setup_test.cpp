@@ -5,6 +5,7 @@
 #include "config/app_context.hpp"
 #include "lib/setup.hpp"
 #include "setup_app_fake.hpp"
+#include "states/managed_state.hpp"
 #include "updates/pending_update.hpp"
 
 namespace kiv::lib {

@@ -34,7 +34,7 @@ class WipedMemory : public ::testing::Test {
 };
 
 TEST_F(WipedMemory, BytesAreWipedWhenTheLastReferenceGoes) {
-  platform::GBytesPtr bytes = wiped_bytes("secret\n", recording_wipe);
+  GBytesPtr bytes = wiped_bytes("secret\n", recording_wipe);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   EXPECT_EQ(std::string(data, size), "secret\n");

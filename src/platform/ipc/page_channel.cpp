@@ -1,7 +1,7 @@
 #include "platform/ipc/page_channel.hpp"
 
 #include "platform/app_uri.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/ipc/page_scripts.hpp"
 
 namespace kiv::platform::ipc {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "config/permissions/resolved_acl.hpp"
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/message_codec.hpp"
 

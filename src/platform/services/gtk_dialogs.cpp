@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "platform/gobject_ptr.hpp"
+#include "base/gobject_ptr.hpp"
 #include "platform/services/dialog_provider.hpp"
 #include "platform/services/message_text.hpp"
 

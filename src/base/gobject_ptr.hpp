@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace kiv::platform {
+namespace kiv {
 
 // Holds one strong reference to a GObject.
 template <class T>
@@ -86,4 +86,4 @@ inline std::string take_string(gchar* owned) {
   return owned ? std::string(owned) : std::string();
 }
 
-}  // namespace kiv::platform
+}  // namespace kiv
