@@ -16,6 +16,7 @@ import {
   pointerSteps,
   pressKeysAt,
   run,
+  settle,
   viewportOrigin,
   waitFor,
   waitForStartUp,
@@ -198,6 +199,14 @@ for (const { manager, compositing } of cases) {
         },
       ];
       for (const step of steps) {
+        // The palette's icons come from a web font: on a busy machine they
+        // may appear well after the page first held still.
+        await session.waitForScript(
+          "the page's fonts, images and animations",
+          `return document.fonts.status === 'loaded' && [...document.images].every((image) => image.complete) &&
+             document.getAnimations().every((a) => a.playState !== 'running')`,
+        );
+        await settle(session);
         const reference = await steadyGrab(desktop, page);
         step.open();
         // A popup is mapped first and placed after: its place is read once it
