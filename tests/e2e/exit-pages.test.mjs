@@ -28,7 +28,7 @@ describe('the end of the program', () => {
 
           if (end === 'SIGTERM') program.kill('SIGTERM');
           else pressKeysAt(desktop, 600, 400, 'ctrl+w');
-          assert.deepEqual(await exited, { code: 0, signal: null });
+          assert.deepEqual(await exited, { code: 0, signal: null }, `the program's end; what it printed:\n${log}`);
           assert.deepEqual(pages.filter(alive), [], 'web processes still running when the program had ended');
           assert.doesNotMatch(log, /Assertion|abort|core dumped/i);
         } finally {
