@@ -60,8 +60,15 @@ function grab(desktop, r) {
 // The share of pixels in `area` (screen coordinates) that differ between two
 // grabs of `frame`, leaving out the rectangle `skip`.
 function differingShare(a, b, frame, area, skip) {
+  return differingPixels(a, b, frame, area, skip).share;
+}
+
+// The differing pixels of `area`: their share of the pixels looked at, and
+// the smallest rectangle (screen coordinates) that holds them all.
+function differingPixels(a, b, frame, area, skip) {
   let differing = 0;
   let counted = 0;
+  let box = null;
   for (let y = area.y; y < area.y + area.height; y += 1) {
     for (let x = area.x; x < area.x + area.width; x += 1) {
       if (skip && x >= skip.x && x < skip.x + skip.width && y >= skip.y && y < skip.y + skip.height) continue;
@@ -73,28 +80,13 @@ function differingShare(a, b, frame, area, skip) {
         Math.abs(a[i + 2] - b[i + 2]) > CHANNEL_TOLERANCE
       ) {
         differing += 1;
-      }
-    }
-  }
-  return counted ? differing / counted : 0;
-}
-
-// The smallest rectangle (screen coordinates) that holds every differing
-// pixel of `area`, for a failure's message.
-function differingBox(a, b, frame, area, skip) {
-  let box = null;
-  for (let y = area.y; y < area.y + area.height; y += 1) {
-    for (let x = area.x; x < area.x + area.width; x += 1) {
-      if (skip && x >= skip.x && x < skip.x + skip.width && y >= skip.y && y < skip.y + skip.height) continue;
-      const i = ((y - frame.y) * frame.width + (x - frame.x)) * 3;
-      if ([0, 1, 2].some((c) => Math.abs(a[i + c] - b[i + c]) > CHANNEL_TOLERANCE)) {
         box = box
           ? { left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x), bottom: Math.max(box.bottom, y) }
           : { left: x, top: y, right: x, bottom: y };
       }
     }
   }
-  return box;
+  return { share: counted ? differing / counted : 0, box };
 }
 
 // Writes raw grabs of the page as PNG files for a failure's reader.
@@ -231,7 +223,7 @@ for (const { manager, compositing } of cases) {
           () => (share = differingShare(reference, (seen = grab(desktop, page)), page, area, step.skip)) <= PIXEL_SHARE,
           REPAINT_BOUND_MS,
         ).catch(() => {
-          const box = differingBox(reference, seen, page, area, step.skip);
+          const { box } = differingPixels(reference, seen, page, area, step.skip);
           const shots = keepGrabs(page, { before: reference, after: seen }, `${manager}-${compositing ? 'on' : 'off'}-${step.what}`);
           assert.fail(
             `${(share * 100).toFixed(1)} % of the area the ${step.what} covered (${JSON.stringify(area)}) still differs ` +
