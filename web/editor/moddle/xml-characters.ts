@@ -3,18 +3,45 @@
 // U+FFFF and surrogates that are not half of a pair. A text holding one is
 // not well-formed, so such characters are dropped wherever text enters the
 // model and again when a file is written.
-const FORBIDDEN_SOURCE =
-  '[\\u0000-\\u0008\\u000B\\u000C\\u000E-\\u001F\\uFFFE\\uFFFF]|[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?<![\\uD800-\\uDBFF])[\\uDC00-\\uDFFF]';
+//
+// Every value read and the whole written text pass through here. A pattern
+// with look-around runs in the engine's slow regular-expression interpreter
+// (tens of milliseconds over a large diagram's text), so one plain character
+// class finds where such a character may be, and the pairing of surrogates
+// is checked only there.
+const CANDIDATE = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uD800-\uDFFF\uFFFE\uFFFF]/;
+const CANDIDATES = new RegExp(CANDIDATE.source, 'g');
 
-const FORBIDDEN = new RegExp(FORBIDDEN_SOURCE, 'g');
-const HAS_FORBIDDEN = new RegExp(FORBIDDEN_SOURCE);
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+const isLowSurrogate = (code: number) => code >= 0xdc00 && code <= 0xdfff;
+
+/**
+ * The text with every character XML cannot carry replaced by what
+ * `replacement` answers for it; a surrogate pair is kept as it is.
+ */
+function replaceForbidden(text: string, replacement: (found: string) => string): string {
+  if (!CANDIDATE.test(text)) return text;
+  let result = '';
+  let kept = 0;
+  CANDIDATES.lastIndex = 0;
+  for (let match = CANDIDATES.exec(text); match; match = CANDIDATES.exec(text)) {
+    const at = match.index;
+    if (isHighSurrogate(text.charCodeAt(at)) && isLowSurrogate(text.charCodeAt(at + 1))) {
+      CANDIDATES.lastIndex = at + 2;
+      continue;
+    }
+    result += text.slice(kept, at) + replacement(match[0]);
+    kept = at + 1;
+  }
+  return kept === 0 ? text : result + text.slice(kept);
+}
 
 /** The text without the characters XML cannot carry. */
 export function dropForbiddenCharacters(text: string): string {
-  return HAS_FORBIDDEN.test(text) ? text.replace(FORBIDDEN, '') : text;
+  return replaceForbidden(text, () => '');
 }
 
-export const hasForbiddenCharacters = (text: string): boolean => HAS_FORBIDDEN.test(text);
+export const hasForbiddenCharacters = (text: string): boolean => dropForbiddenCharacters(text) !== text;
 
 /**
  * The writer turns a line feed followed by a carriage return into one line
@@ -34,13 +61,9 @@ export function markedForWriter(text: string, attribute: boolean): string {
   return attribute ? marked.replace(/\t/g, TAB_MARK) : marked;
 }
 
-const WRITTEN_FIXES = new RegExp(`${FORBIDDEN_SOURCE}`, 'g');
-
 /** The writer's text with the stand-ins as references and nothing XML cannot carry. */
 export function finishWrittenText(text: string): string {
-  return text.replace(WRITTEN_FIXES, (found) =>
-    found === CARRIAGE_RETURN_MARK ? '&#13;' : found === TAB_MARK ? '&#9;' : '',
-  );
+  return replaceForbidden(text, (found) => (found === CARRIAGE_RETURN_MARK ? '&#13;' : found === TAB_MARK ? '&#9;' : ''));
 }
 
 const ATTRIBUTE_REFERENCES: Record<string, string> = {
