@@ -1,6 +1,7 @@
 // The program's editor with one thing less: the kind's icon and name that
 // the renderer adds to each task are taken out again as soon as they are
-// made, before the engine lays them out. What the program costs beyond
+// made, before the engine lays them out (an import's, once it has held
+// them back). What the program costs beyond
 // this side is what the captions cost.
 import CustomRenderer, { CAPTION_CLASS } from '../../web/editor/features/renderer';
 import './program';
@@ -10,4 +11,8 @@ CustomRenderer.prototype.drawShape = function (this: CustomRenderer, parentGfx: 
   const shape = drawShape.call(this, parentGfx, element, attrs);
   for (const node of parentGfx.querySelectorAll(`.${CAPTION_CLASS}`)) node.remove();
   return shape;
+};
+// The captions an import holds back until its fit are dropped instead.
+CustomRenderer.prototype.releaseCaptions = function (this: CustomRenderer) {
+  (this as unknown as { held: unknown }).held = null;
 };

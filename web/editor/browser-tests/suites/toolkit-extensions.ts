@@ -119,6 +119,34 @@ function watchDrawing(editor: Awaited<ReturnType<typeof openEditor>>) {
   return { draws, drawings };
 }
 
+test('an import puts the captions in once the fit has read the extent, each task drawn as a redraw draws it', async () => {
+  const editor = await openEditor();
+  const captionsIn = () => editor.host.querySelectorAll('[data-kiv-icon], [data-kiv-label]').length;
+  const tasks = Array.from({ length: 40 }, (_, index) => ({
+    id: `Task_${index}`,
+    attrs: `name="Step ${index}"${index % 2 ? ' kiv:stepType="rule"' : ''}`,
+  }));
+  const atViewChange: number[] = [];
+  // Before the renderer's own listener: what the fit's reading of the extent laid out.
+  // (A listener that answers a value stops the event.)
+  editor.service('eventBus').on('canvas.viewbox.changing', 2000, () => {
+    atViewChange.push(captionsIn());
+  });
+  const result = await editor.component.importXml(diagram(tasks, [], '', 50));
+  truthy(result.ok, 'imported');
+  equal(atViewChange[0], 0, 'captions in the document when the view first changes');
+  equal(captionsIn(), 2 * tasks.length, 'captions once the import has resolved');
+  const visual = (id: string) => editor.gfx(id).querySelector('.djs-visual')!;
+  const shapes = (id: string) => [...visual(id).children].map((node) => `${node.tagName}${node.getAttribute('data-kiv-icon') ? ' icon' : ''}${node.getAttribute('data-kiv-label') ? ' name' : ''}`);
+  equal(shapes('Task_1'), ['rect', 'text', 'text icon', 'text name'], 'a task\'s drawing in order');
+  for (const id of ['Task_0', 'Task_1', 'Task_39']) {
+    const imported = visual(id).innerHTML;
+    editor.service('graphicsFactory').update('shape', editor.element(id), editor.gfx(id));
+    equal(visual(id).innerHTML, imported, `${id} drawn again`);
+  }
+  editor.close();
+});
+
 test('undo and redo draw each element they bring back once, as it was drawn before', async () => {
   const editor = await openEditor({
     xml: diagram(

@@ -43,8 +43,21 @@ function captionText(text: string, x: number, className: string, mark: string): 
   return node;
 }
 
+type Caption = readonly [icon: SVGTextElement, name: SVGTextElement];
+
+const nextFrame = (work: () => void) =>
+  globalThis.requestAnimationFrame ? globalThis.requestAnimationFrame(work) : setTimeout(work, 0);
+
 export default class CustomRenderer extends BaseRenderer {
   static $inject = ['eventBus', 'bpmnRenderer', 'kivKindSource'];
+
+  // The fit that follows an import reads the diagram's extent, which lays
+  // out all that is drawn, and then changes the scale, at which every text
+  // is laid out again. The captions of an import are held back until the
+  // view first changes after it, or the next frame at the latest, so that
+  // they are laid out once, at the scale they are shown at, and no frame
+  // shows a task without them.
+  private held: Map<SVGElement, Caption> | null = null;
 
   private readonly bpmnRenderer: ShapeRenderer;
   private readonly kinds: KindSource;
@@ -65,6 +78,22 @@ export default class CustomRenderer extends BaseRenderer {
     this.kinds = kinds;
     this.names = new NameFit(measure);
     this.measureIcon = measureIcon;
+    eventBus.on('import.render.start', () => {
+      this.held ??= new Map();
+    });
+    eventBus.on('canvas.viewbox.changing', () => this.releaseCaptions());
+    eventBus.on('import.done', () => {
+      if (this.held) nextFrame(() => this.releaseCaptions());
+    });
+    eventBus.on('diagram.clear', () => this.held?.clear());
+  }
+
+  /** Puts every held caption into its task. */
+  releaseCaptions(): void {
+    const held = this.held;
+    if (!held) return;
+    this.held = null;
+    for (const [parentGfx, caption] of held) parentGfx.append(...caption);
   }
 
   /** The name's x: its usual place, or further right when the icon would reach it. */
@@ -100,10 +129,13 @@ export default class CustomRenderer extends BaseRenderer {
     // The full name stays in the model; on the task it ends before the border.
     const nameX = this.nameStart(look.icon);
     const name = this.names.fit(look.name, Number(element.width) - nameX - NAME_END_GAP);
-    parentGfx.append(
+    const caption: Caption = [
       captionText(look.icon, ICON_X, 'kiv-caption-icon', ICON_MARK),
       captionText(name, nameX, 'kiv-caption-name', LABEL_MARK),
-    );
+    ];
+    // A task drawn again while held keeps only its latest caption.
+    if (this.held) this.held.set(parentGfx, caption);
+    else parentGfx.append(...caption);
     return shape;
   }
 
