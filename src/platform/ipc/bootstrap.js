@@ -16,7 +16,13 @@
   let nextCall = 1;
   let nextCallback = 1;
 
+  // The engine's own Base64 of byte arrays, where it has one: a diagram's
+  // megabytes take it a millisecond, the text built here tens of them.
+  const nativeToBase64 = Uint8Array.prototype.toBase64;
+  const nativeFromBase64 = Uint8Array.fromBase64;
+
   function toBase64(bytes) {
+    if (typeof nativeToBase64 === 'function') return nativeToBase64.call(bytes);
     let binary = '';
     const chunk = 0x8000;
     for (let i = 0; i < bytes.length; i += chunk) {
@@ -26,6 +32,7 @@
   }
 
   function fromBase64(text) {
+    if (typeof nativeFromBase64 === 'function') return nativeFromBase64.call(Uint8Array, text);
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);

@@ -55,9 +55,32 @@ describe('bootstrap bridge', () => {
     await expect(failing).rejects.toBe('Command x not found');
   });
 
-  it('sends a bytes body as base64 with its headers and answers bytes as a Uint8Array', async () => {
-    const { bridge, posted } = installBridge();
-    const body = new Uint8Array(70000).map((_, i) => (i * 13) & 0xff);
+  // Engines that have Base64 of byte arrays of their own, and those without.
+  let nativeCalls = 0;
+  const nativeBase64 = {
+    toBase64(this: Uint8Array) {
+      nativeCalls++;
+      return Buffer.from(this.buffer, this.byteOffset, this.byteLength).toString('base64');
+    },
+    fromBase64: (text: string) => (nativeCalls++, new Uint8Array(Buffer.from(text, 'base64'))),
+  };
+  it.each([['without', false], ['with', true]])('sends a bytes body as base64 with its headers and answers bytes as a Uint8Array (engine %s its own Base64)', async (_case, native) => {
+    const arrays = Uint8Array as unknown as Record<string, unknown> & { prototype: Record<string, unknown> };
+    if (native) {
+      arrays.prototype.toBase64 = nativeBase64.toBase64;
+      arrays.fromBase64 = nativeBase64.fromBase64;
+    }
+    nativeCalls = 0;
+    let installed;
+    try {
+      installed = installBridge();
+    } finally {
+      delete arrays.prototype.toBase64;
+      delete arrays.fromBase64;
+    }
+    const { bridge, posted } = installed;
+    // A view into a larger buffer: only its own bytes are sent.
+    const body = new Uint8Array(70010).map((_, i) => (i * 13) & 0xff).subarray(7, 70007);
     void bridge.invoke('plugin:fs|write_text_file', {}, { body, headers: { path: '/a b#ä.kiv' } });
     const [message] = posted();
     expect(message.args).toBeUndefined();
@@ -67,6 +90,7 @@ describe('bootstrap bridge', () => {
     const read = bridge.invoke('plugin:fs|read_text_file', { path: '/x' });
     bridge.__settle(2, true, btoa('\u00ff\u0000A'), true);
     await expect(read).resolves.toEqual(new Uint8Array([0xff, 0, 0x41]));
+    expect(nativeCalls).toBe(native ? 2 : 0);
   });
 
   it('settles from the reply to the message, or leaves a long answer to __settle', async () => {
