@@ -22,8 +22,9 @@ packages=(
   lintian rpmlint devscripts man-db gpg
   webkit2gtk-driver xvfb xauth x11-utils
   # Screen checks of the end-to-end tests: grabs, a window manager and a
-  # compositing manager to run the program under.
-  imagemagick openbox xcompmgr
+  # compositing manager to run the program under, and the windows' names
+  # and geometry as the X server shows them.
+  imagemagick openbox xcompmgr xdotool
   # The outline's folders and several kinds' icons are emoji.
   fonts-noto-color-emoji
 )
