@@ -78,14 +78,19 @@ export default class CustomRenderer extends BaseRenderer {
     this.kinds = kinds;
     this.names = new NameFit(measure);
     this.measureIcon = measureIcon;
+    // (A listener that answers a value stops the event for the others.)
     eventBus.on('import.render.start', () => {
       this.held ??= new Map();
     });
-    eventBus.on('canvas.viewbox.changing', () => this.releaseCaptions());
+    eventBus.on('canvas.viewbox.changing', () => {
+      this.releaseCaptions();
+    });
     eventBus.on('import.done', () => {
       if (this.held) nextFrame(() => this.releaseCaptions());
     });
-    eventBus.on('diagram.clear', () => this.held?.clear());
+    eventBus.on('diagram.clear', () => {
+      this.held?.clear();
+    });
   }
 
   /** Puts every held caption into its task. */
