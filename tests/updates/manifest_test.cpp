@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/base64.hpp"
 #include "config/builtin_config.hpp"
+#include "updates/minisign.hpp"
 #include "updates/package_kind.hpp"
 #include "updates/release_manifest.hpp"
 #include "updates/rfc3339.hpp"
@@ -170,7 +172,13 @@ TEST(UpdaterSettings, ReadsTheBuiltInConfiguration) {
   ASSERT_TRUE(settings) << settings.error();
   ASSERT_EQ(settings.value().endpoints.size(), 1u);
   EXPECT_TRUE(settings.value().endpoints[0].starts_with("https://"));
-  EXPECT_EQ(settings.value().publicKey.size(), 152u);
+  // The build's own key, as the Base64 of its whole key file; the file's
+  // length varies with the key (its comment writes the id without leading
+  // zeros), so the text is read, not measured.
+  const auto keyFile = config::decode_base64(settings.value().publicKey);
+  ASSERT_TRUE(keyFile) << keyFile.error();
+  const auto key = parse_minisign_public_key(std::string(keyFile.value().begin(), keyFile.value().end()));
+  EXPECT_TRUE(key) << key.error();
 }
 
 TEST(UpdaterSettings, RefusesMissingAndInsecureEndpoints) {
