@@ -125,16 +125,31 @@ async function launch(desktop, side, compositing, timeoutMs = 60000) {
 }
 
 // Round trips of a small command, timed in the page in batches because the
-// page's clock is coarse; the median batch's mean per call.
-const ROUND_TRIP_SCRIPT = `
+// page's clock is coarse (a millisecond); the median batch's mean per call.
+// Two series on each side: the first calls right after start-up complete
+// (the program's start-up tail, its guide's animations and the engine's
+// first tiers of the calls' code run beside them), and, after the memory
+// figure's settling time, a warmed-up window's calls in batches long enough
+// for the clock.
+const ROUND_TRIP_SERIES = {
+  first: { warmup: 0, rounds: ROUNDS, batch: ROUND_BATCH },
+  settled: { warmup: 500, rounds: 2000, batch: 250 },
+};
+const roundTripScript = ({ warmup, rounds, batch }, settleMs = 0) => `
+  await new Promise((resolve) => setTimeout(resolve, ${settleMs}));
+  for (let i = 0; i < ${warmup}; i++) await window.__KIV_IPC__.invoke('get_startup_args');
   const times = [];
-  for (let b = 0; b < ${ROUNDS / ROUND_BATCH}; b++) {
+  for (let b = 0; b < ${rounds / batch}; b++) {
     const t = performance.now();
-    for (let i = 0; i < ${ROUND_BATCH}; i++) await window.__KIV_IPC__.invoke('get_startup_args');
-    times.push((performance.now() - t) / ${ROUND_BATCH});
+    for (let i = 0; i < ${batch}; i++) await window.__KIV_IPC__.invoke('get_startup_args');
+    times.push((performance.now() - t) / ${batch});
   }
   times.sort((a, b) => a - b);
   return times[times.length >> 1];`;
+const FLOOR_ROUND_TRIPS = (() => {
+  const { first, settled } = ROUND_TRIP_SERIES;
+  return `index.html?rounds=${first.rounds}&batch=${first.batch}&settled=${SETTLE_MS}&warmup=${settled.warmup}&settledRounds=${settled.rounds}&settledBatch=${settled.batch}`;
+})();
 
 // The page's own marks of its start-up steps, from navigation start.
 const STEPS_SCRIPT = `
@@ -148,21 +163,23 @@ async function programRoundTrip(desktop) {
   try {
     await waitForStartUp(app.session, { closeGuide: false });
     const steps = await app.session.executeAsync(STEPS_SCRIPT);
-    const roundTrip = await app.session.executeAsync(ROUND_TRIP_SCRIPT);
-    if (!roundTrip.ok) throw new Error(`round trip: ${roundTrip.error}`);
-    return { ms: roundTrip.value, steps: steps.ok ? steps.value : {} };
+    const first = await app.session.executeAsync(roundTripScript(ROUND_TRIP_SERIES.first));
+    if (!first.ok) throw new Error(`round trip: ${first.error}`);
+    const settled = await app.session.executeAsync(roundTripScript(ROUND_TRIP_SERIES.settled, SETTLE_MS));
+    if (!settled.ok) throw new Error(`settled round trip: ${settled.error}`);
+    return { ms: first.value, settledMs: settled.value, steps: steps.ok ? steps.value : {} };
   } finally {
     await app.close();
   }
 }
 
 async function floorRoundTrip(desktop) {
-  const child = spawn(floor.binary, [`index.html?rounds=${ROUNDS}`], { env: desktop.env(), stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(floor.binary, [FLOOR_ROUND_TRIPS], { env: desktop.env(), stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (chunk) => (output += chunk));
   try {
-    const line = await waitFor('the floor round trips', () => output.match(/round trip median ([\d.]+) ms/), 60000);
-    return { ms: Number(line[1]) };
+    const line = await waitFor('the floor round trips', () => output.match(/^settled round trip median ([\d.]+) ms/m), 60000);
+    return { ms: Number(output.match(/^round trip median ([\d.]+) ms/m)[1]), settledMs: Number(line[1]) };
   } finally {
     child.kill('SIGTERM');
     await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
@@ -257,7 +274,10 @@ memoryRows('pss', 'PSS', '<= 1.2');
 memoryRows('uss', 'private memory', '');
 const tp = median(trips.program.map((t) => t.ms));
 const tf = median(trips.floor.map((t) => t.ms));
-rows.push(['small invoke round trip, median (ms)', tp.toFixed(3), tf.toFixed(3), ratio(tp, tf), '<= 1.1']);
+rows.push(['small invoke round trip, first calls after start-up, median (ms)', tp.toFixed(3), tf.toFixed(3), ratio(tp, tf), '<= 1.1']);
+const sp = median(trips.program.map((t) => t.settledMs));
+const sf = median(trips.floor.map((t) => t.settledMs));
+rows.push(['small invoke round trip, settled and warmed up, median (ms)', sp.toFixed(3), sf.toFixed(3), ratio(sp, sf), '<= 1.1']);
 
 console.log(`start-up and memory: program vs floor, ${RUNS} runs each, medians`);
 printTable([['row', 'program', 'floor', 'ratio', 'goal'], ...rows]);

@@ -4,7 +4,9 @@
 // answer (a JSON text posted in, the answer's JSON text as the message's
 // reply). Logs "window main loaded"
 // and "window main ready" (after that call) under G_MESSAGES_DEBUG=floor.
-//   floor [page]   e.g. "index.html?rounds=500" for the round-trip figure
+//   floor [page]   e.g. "index.html?rounds=1000&batch=50" for the round-trip
+//                  figure; "&settled=2000" times a second series too (see
+//                  bench/startup.mjs)
 //   floor --root DIR [page]   serves the files of DIR instead (a built page
 //                  that makes the same call when it is ready)
 #define G_LOG_DOMAIN "floor"
@@ -20,12 +22,22 @@ static const char kMain[] =
   "  const [ok, value] = JSON.parse(await webkit.messageHandlers.floor.postMessage(JSON.stringify({ id: next++, cmd, args })));\n"
   "  if (!ok) throw value; return value; };\n"
   "await invoke('listen', { event: 'close-requested' });\n"
-  "const rounds = Number(new URLSearchParams(location.search).get('rounds') ?? 0);\n"
-  "if (rounds > 0) { const times = [];\n"  // batches of 50: the clock is coarse
-  "  for (let b = 0; b < rounds / 50; b++) { const t = performance.now();\n"
-  "    for (let i = 0; i < 50; i++) await invoke('get_startup_args');\n"
-  "    times.push((performance.now() - t) / 50); }\n"
-  "  times.sort((a, b) => a - b); await invoke('report', { median: times[times.length >> 1] }); }\n";
+  "const query = new URLSearchParams(location.search);\n"
+  "const number = (name, fallback) => Number(query.get(name) ?? fallback);\n"
+  // The median of batches' means per call: the page's clock is coarse.
+  "const series = async (warmup, rounds, batch) => { const times = [];\n"
+  "  for (let i = 0; i < warmup; i++) await invoke('get_startup_args');\n"
+  "  for (let b = 0; b < rounds / batch; b++) { const t = performance.now();\n"
+  "    for (let i = 0; i < batch; i++) await invoke('get_startup_args');\n"
+  "    times.push((performance.now() - t) / batch); }\n"
+  "  times.sort((a, b) => a - b); return times[times.length >> 1]; };\n"
+  "if (number('rounds', 0) > 0) {\n"
+  "  const median = await series(0, number('rounds', 0), number('batch', 50));\n"
+  "  const settled = query.get('settled');\n"
+  "  if (settled !== null) await new Promise((resolve) => setTimeout(resolve, Number(settled)));\n"
+  "  const later = settled === null ? null\n"
+  "    : await series(number('warmup', 0), number('settledRounds', 0), number('settledBatch', 250));\n"
+  "  await invoke('report', { median, later }); }\n";
 static char** arguments;
 static const char* root;
 
@@ -87,8 +99,10 @@ static gboolean on_message(WebKitUserContentManager* content, JSCValue* posted, 
   if (g_str_equal(name, "report")) {
     JSCValue* args = jsc_value_object_get_property(call, "args");
     JSCValue* median = jsc_value_object_get_property(args, "median");
+    JSCValue* later = jsc_value_object_get_property(args, "later");
     g_print("round trip median %.4f ms\n", jsc_value_to_double(median));
-    g_object_unref(median); g_object_unref(args);
+    if (jsc_value_is_number(later)) g_print("settled round trip median %.4f ms\n", jsc_value_to_double(later));
+    g_object_unref(later); g_object_unref(median); g_object_unref(args);
   }
   g_object_unref(value); g_free(record); g_free(json); g_free(name); g_free(text);
   g_object_unref(answer); g_object_unref(cmd); g_object_unref(call);
