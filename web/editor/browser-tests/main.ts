@@ -1,5 +1,7 @@
 // The test page: every suite registers its cases, then they all run.
 import { runAll } from './harness';
+// First: it needs a page in which nothing has drawn a toolkit icon yet.
+import './suites/icon-font';
 import './suites/toolkit-extensions';
 import './suites/step-type-entries';
 import './suites/view';

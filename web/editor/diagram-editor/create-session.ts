@@ -8,6 +8,7 @@ import { selectionStore } from '../selection';
 import EditorModeler from '../writer/EditorModeler';
 import XmlSafeTextModule from '../xml-safe-text';
 import { EditorSession, type EditorHooks } from './editor-session';
+import { loadToolkitIconFont } from './icon-font';
 
 export function createModeler(container: HTMLElement, kinds: KindSource): EditorModeler {
   const modeler = new EditorModeler({
@@ -23,6 +24,7 @@ export function createModeler(container: HTMLElement, kinds: KindSource): Editor
 export type PageHooks = Pick<EditorHooks, 'markDirty'> & Partial<EditorHooks>;
 
 export function createEditorSession(container: HTMLElement, kinds: KindSource, hooks: PageHooks): EditorSession {
+  loadToolkitIconFont();
   return new EditorSession(createModeler(container, kinds) as any, container, {
     selection: selectionStore,
     kinds,
