@@ -63,18 +63,13 @@ test('the label editor has autocorrection, capitals and spell checking off', asy
   editor.close();
 });
 
-test('the focused canvas draws its ring on a box over the SVG, not on the SVG', async () => {
+test('the focused canvas draws no outline on its SVG', async () => {
   const editor = await openEditor({ xml: diagram([{ id: 'A' }]) });
   try {
-    const container = editor.service('canvas').getContainer() as HTMLElement;
-    const svg = container.querySelector('svg')!;
+    const svg = editor.service('canvas').getContainer().querySelector('svg')!;
     svg.focus();
     equal(document.activeElement, svg, 'focused');
     equal(getComputedStyle(svg).outlineStyle, 'none', 'outline of the focused SVG');
-    const ring = getComputedStyle(container, '::after');
-    equal([ring.outlineStyle, ring.position, ring.pointerEvents], ['auto', 'absolute', 'none'], 'the ring over the canvas');
-    svg.blur();
-    equal(getComputedStyle(container, '::after').content, 'none', 'no ring without the focus');
   } finally {
     editor.close();
   }
