@@ -176,6 +176,77 @@ test('undo and redo draw each element they bring back once, as it was drawn befo
   editor.close();
 });
 
+test('a change of many elements leaves every element in its place in the document, drawn as it is now', async () => {
+  const nodes = [
+    { id: 'Start_1', type: 'startEvent', attrs: 'name="Begin"' },
+    ...Array.from({ length: 12 }, (_, index) => ({ id: `Task_${index}`, attrs: `name="Step ${index}"${index % 3 ? ' kiv:stepType="rule"' : ''}` })),
+    { id: 'End_1', type: 'endEvent', attrs: 'name="Done"' },
+  ];
+  const flows = nodes.slice(1).map((node, index) => ({ id: `Flow_${index}`, from: nodes[index].id, to: node.id }));
+  const editor = await openEditor({ xml: diagram(nodes, flows, '', 5) });
+  const { drawings } = watchDrawing(editor);
+  const registry = editor.service('elementRegistry');
+  const stack = editor.service('commandStack');
+  const inDocumentOrder = () => [...editor.host.querySelectorAll('.djs-element')].map((gfx) => gfx.getAttribute('data-element-id'));
+  // The toolkit keeps each parent's graphics in the order of its children.
+  const inModelOrder = (parent: any = editor.service('canvas').getRootElement()): string[] =>
+    (parent.children ?? []).flatMap((child: any) => [child.id, ...inModelOrder(child)]);
+  // What each element looks like drawn afresh from what it is now.
+  const drawnAfresh = () => {
+    const elements = registry.getAll().filter((each: any) => each.parent);
+    const state = () => ({ drawings: drawings(), places: elements.map((each: any) => registry.getGraphics(each).getAttribute('transform')) });
+    const shown = state();
+    for (const element of elements) {
+      editor.service('graphicsFactory').update(element.waypoints ? 'connection' : 'shape', element, registry.getGraphics(element));
+    }
+    return { shown, afresh: state() };
+  };
+  // An expanded subprocess holds its children's graphics after its own.
+  const modeling = editor.service('modeling');
+  const root = editor.service('canvas').getRootElement();
+  const sub = modeling.createShape({ type: 'bpmn:SubProcess', isExpanded: true }, { x: 600, y: 700 }, root);
+  modeling.createShape({ type: 'bpmn:Task' }, { x: 600, y: 700 }, sub);
+  stack.clear();
+  equal(inDocumentOrder(), inModelOrder(), 'elements in document order as imported');
+  const imported = drawings();
+  const shapes = () => registry.filter((element: any) => element.parent && !element.waypoints && element.type !== 'label');
+  const steps: [string, () => unknown][] = [
+    ['move all', () => modeling.moveElements(shapes(), { x: 40, y: 0 })],
+    ['undo the move', () => stack.undo()],
+    ['remove all', () => modeling.removeElements(shapes())],
+    ['undo the removal', () => stack.undo()],
+    ['redo and undo', () => (stack.redo(), stack.undo())],
+  ];
+  for (const [step, run] of steps) {
+    run();
+    const { shown, afresh } = drawnAfresh();
+    if (step === 'remove all') {
+      equal(inDocumentOrder(), [], 'in the document after the removal');
+      continue;
+    }
+    equal(inDocumentOrder(), inModelOrder(), `elements in document order after ${step}`);
+    equal(shown, afresh, `drawn as they are now after ${step}`);
+    if (step !== 'move all') equal(shown.drawings, imported, `drawings after ${step}`);
+  }
+  // A listener that fails in the middle of a change: everything is back in
+  // the document before the next frame.
+  let failed = false;
+  editor.service('eventBus').on('elements.changed', 1500, () => {
+    if (!failed) {
+      failed = true;
+      throw new Error('a listener that fails');
+    }
+  });
+  try {
+    modeling.moveElements(shapes(), { x: 40, y: 0 });
+  } catch {
+    // the command stack reports the failure; the drawing is what is checked
+  }
+  await Promise.resolve();
+  equal(inDocumentOrder(), inModelOrder(), 'elements in document order after a failing listener');
+  editor.close();
+});
+
 // Whether the engine asked the page's own server for the path.
 const fetched = (path: string) => performance.getEntriesByType('resource').some((entry) => entry.name.includes(path));
 

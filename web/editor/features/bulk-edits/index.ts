@@ -2,15 +2,17 @@ import DeselectBeforeRemoval from './DeselectBeforeRemoval';
 import OrderingMemo from './OrderingMemo';
 import DrawnOncePerChange from './DrawnOncePerChange';
 import DrawnOnceOnUndo from './DrawnOnceOnUndo';
+import DrawnOffDocument from './DrawnOffDocument';
 
 export { removedWith } from './removed-with';
 export { orderingMemo } from './OrderingMemo';
 
 /** Edits of many elements at once in time that grows with their number. */
 export default {
-  __init__: ['deselectBeforeRemoval', 'orderingMemo', 'drawnOncePerChange', 'drawnOnceOnUndo'],
+  __init__: ['deselectBeforeRemoval', 'orderingMemo', 'drawnOncePerChange', 'drawnOnceOnUndo', 'drawnOffDocument'],
   deselectBeforeRemoval: ['type', DeselectBeforeRemoval],
   orderingMemo: ['type', OrderingMemo],
   drawnOncePerChange: ['type', DrawnOncePerChange],
   drawnOnceOnUndo: ['type', DrawnOnceOnUndo],
+  drawnOffDocument: ['type', DrawnOffDocument],
 };
