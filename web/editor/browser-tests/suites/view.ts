@@ -63,6 +63,38 @@ test('the label editor has autocorrection, capitals and spell checking off', asy
   editor.close();
 });
 
+// A layout of the page that met a change of the diagram's SVG and one of the
+// context pads beside it had the engine lay the whole SVG out again: the
+// editor's box and the pads' block stay out of the flow around them.
+test('the editor fills its box out of the flow, and its context pads lie apart, where the toolkit places them', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'A' }, { id: 'B' }]) });
+  try {
+    const box = editor.host.firstElementChild!;
+    equal(getComputedStyle(box).position, 'absolute', "the editor's box");
+    const rect = (element: Element) => {
+      const { left, top, width, height } = element.getBoundingClientRect();
+      return [left, top, width, height].map(Math.round);
+    };
+    equal(rect(box), rect(editor.host), "the editor's box over the area it is given");
+    const container = editor.service('canvas').getContainer();
+    equal(getComputedStyle(container.querySelector('.djs-context-pad-parent')!).position, 'absolute', "the pads' block");
+    for (const target of [editor.element('A'), [editor.element('A'), editor.element('B')]]) {
+      editor.service('contextPad').open(target);
+      // The toolkit places an opened pad in the next frame.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const pad = container.querySelector('.djs-context-pad.open') as HTMLElement;
+      const origin = container.getBoundingClientRect();
+      const padBox = pad.getBoundingClientRect();
+      const placed = [Math.round(padBox.left - origin.left), Math.round(padBox.top - origin.top)];
+      equal(placed, [Math.round(parseFloat(pad.style.left)), Math.round(parseFloat(pad.style.top))], 'pad in the container, where the toolkit put it');
+      const gfx = editor.gfx('A').getBoundingClientRect();
+      truthy(padBox.left >= gfx.right - 1 && padBox.top <= gfx.top + 1, `pad at the top right of A (${JSON.stringify([padBox.left, padBox.top, gfx.right, gfx.top])})`);
+    }
+  } finally {
+    editor.close();
+  }
+});
+
 test('the focused canvas draws no outline on its SVG', async () => {
   const editor = await openEditor({ xml: diagram([{ id: 'A' }]) });
   try {
