@@ -10,23 +10,25 @@
 // --uncaptioned adds a third side, the program without its task captions,
 // and its ratio to the bare modeler.
 //
-// The keyed rows press real keys through the X server (XTest) on a page of
-// their own per side and subject: Ctrl+A, an arrow key (all elements move),
-// Delete, Ctrl+Z and Ctrl+Shift+Z, each timed in the page from its key event
-// to the frame after the one that shows its effect. They run fewer rounds
+// The keyed rows click a task and press real keys through the X server
+// (XTest) on a page of their own per side and subject: the click, then
+// Ctrl+A, an arrow key (all elements move), Delete, Ctrl+Z and Ctrl+Shift+Z,
+// each timed in the page from its press or key event to the frame after the
+// one that shows its effect. They run fewer rounds
 // (at most KEYED_RUNS): the bare modeler takes minutes to delete 5,000
 // selected tasks. --keyed runs the keyed rows only.
 
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { buildKeyTool } from './startup/builds.mjs';
+import { buildKeyTool, buildPointerTool } from './startup/builds.mjs';
 
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
-// The harness reads the key tool's path when it is loaded.
+// The harness reads the key and pointer tools' paths when it is loaded.
 process.env.KIV_TEST_KEYS ??= buildKeyTool();
-const { Desktop, pressKeysAt, waitFor } = await import('../tests/e2e/harness.mjs');
+process.env.KIV_TEST_POINTER ??= buildPointerTool();
+const { Desktop, pointerSteps, pressKeysAt, viewportOrigin, waitFor } = await import('../tests/e2e/harness.mjs');
 const { withEnginePage } = await import('../web/test-support/engine-page.mjs');
 const numbers = process.argv.slice(2).filter((arg) => /^\d+$/.test(arg));
 const RUNS = Number(numbers[0] ?? 7);
@@ -49,8 +51,10 @@ const SUBJECTS = chosen([
 ]);
 const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
 
-// Keys pressed on the canvas in this order, each with what the page must
-// show before the next (tasks on the diagram, elements selected).
+// First a click on the middle task with the pointer, then keys pressed on
+// the canvas in this order, each with what the page must show before the
+// next (tasks on the diagram, elements selected).
+const CLICK = { label: 'click on a task (select it)', done: (c) => c.selected === 1 };
 const KEYED_SUBJECTS = chosen([
   { subject: 'tasks-2000', label: '2,000 tasks', tasks: 2000 },
   { subject: 'tasks-5000', label: '5,000 tasks', tasks: 5000 },
@@ -99,6 +103,14 @@ async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) 
   if (!loaded.ok) throw new Error(`${side} ${subject}: ${loaded.error}`);
   await session.execute('window.__bench.focusCanvas(); window.__keyTimes.length = 0;');
   const figures = {};
+  const origin = await viewportOrigin(desktop, session, { x: WINDOW_POINT[0], y: WINDOW_POINT[1] });
+  const task = await session.execute('return window.__bench.middleTask()');
+  const [x, y] = [Math.round(origin.x + task.x), Math.round(origin.y + task.y)];
+  // The pointer arrives as a hand moves it, so that the page sees it there before the press.
+  pointerSteps(desktop, `move:${x - 10},${y - 10}`, 'wait:80', `move:${x},${y}`, 'wait:150', 'click');
+  figures.click = await waitFor(`${side} ${subject} click`, () => session.execute('return window.__clickTimes[0] ?? null'), KEY_TIMEOUT_MS);
+  const clicked = await session.execute('return window.__bench.counts()');
+  if (!CLICK.done(clicked)) throw new Error(`${side} ${subject} click: the page shows ${JSON.stringify(clicked)}`);
   for (const [index, key] of KEYS(tasks).entries()) {
     pressKeysAt(desktop, ...WINDOW_POINT, key.chord);
     const time = await waitFor(
@@ -121,9 +133,11 @@ function printRows(rows) {
 }
 
 function reportKeys(keyed) {
-  console.log(`\nkeys through the X server, key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
+  console.log(`\npointer and keys through the X server, press or key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
   const rows = [['row', 'program', 'bare', 'ratio']];
   for (const { subject, label, tasks } of KEYED_SUBJECTS) {
+    const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures.click)));
+    rows.push([`${label}: ${CLICK.label}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
     for (const key of KEYS(tasks)) {
       const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures[key.chord])));
       rows.push([`${label}: ${key.label}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);

@@ -1,12 +1,16 @@
 // Times each key from the key event to the frame that shows its effect: the
 // toolkit runs the key's command within the event, so the first animation
 // frame after it paints the change, and the next one starts once that frame
-// is done. The bench reads the figures back in order.
+// is done. A click is timed the same way from its press (the toolkit selects
+// on the click, after the release). The bench reads the figures back in order.
 declare global {
   interface Window {
     __keyTimes?: { key: string; ms: number }[];
+    __clickTimes?: number[];
   }
 }
+
+const afterNextFrame = (done: () => void) => requestAnimationFrame(() => requestAnimationFrame(done));
 
 export function installKeyTimer(): void {
   const times: { key: string; ms: number }[] = (window.__keyTimes = []);
@@ -15,8 +19,12 @@ export function installKeyTimer(): void {
     (event) => {
       if (['Control', 'Shift'].includes(event.key)) return;
       const start = event.timeStamp;
-      requestAnimationFrame(() => requestAnimationFrame(() => times.push({ key: event.key, ms: performance.now() - start })));
+      afterNextFrame(() => times.push({ key: event.key, ms: performance.now() - start }));
     },
     true,
   );
+  const clicks: number[] = (window.__clickTimes = []);
+  let pressedAt = 0;
+  window.addEventListener('mousedown', (event) => (pressedAt = event.timeStamp), true);
+  window.addEventListener('click', () => afterNextFrame(() => clicks.push(performance.now() - pressedAt)), true);
 }

@@ -68,6 +68,8 @@ export interface Bench {
   deleteHalf(): Promise<{ ms: number; tasks: number }>;
   /** Gives the canvas the keyboard, for keys pressed through the X server. */
   focusCanvas(): void;
+  /** Where the middle task is drawn, in the page's coordinates, to click it. */
+  middleTask(): { x: number; y: number };
   counts(): { tasks: number; selected: number };
 }
 
@@ -104,6 +106,11 @@ export function installBench(open: () => Promise<Side>): void {
     },
     focusCanvas() {
       side.service('canvas').focus();
+    },
+    middleTask() {
+      const tasks = tasksOf(side);
+      const box = side.service('elementRegistry').getGraphics(tasks[Math.floor(tasks.length / 2)]).getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     },
     counts() {
       return { tasks: tasksOf(side).length, selected: side.service('selection').get().length };

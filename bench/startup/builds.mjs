@@ -43,13 +43,15 @@ export function buildProgram() {
   return join(dir, 'src', 'kiv-strovo');
 }
 
-// The key tool of the end-to-end tests (keys through the X server's test
-// extension), compiled here like the floor.
-export function buildKeyTool() {
+// The key and pointer tools of the end-to-end tests (keys and pointer
+// through the X server's test extension), compiled here like the floor.
+function buildXTestTool(name, sources) {
   mkdirSync(OUT, { recursive: true });
   const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'x11', 'xtst'], { encoding: 'utf8' }).trim().split(/\s+/);
-  const binary = join(OUT, 'keys');
-  const sources = ['test_keys.cpp', 'x_chord.cpp'].map((name) => join(ROOT, 'tests', 'platform', name));
-  quietly('c++', ['-O2', '-std=c++17', '-o', binary, ...sources, ...flags]);
+  const binary = join(OUT, name);
+  quietly('c++', ['-O2', '-std=c++17', '-o', binary, ...sources.map((source) => join(ROOT, 'tests', 'platform', source)), ...flags]);
   return binary;
 }
+
+export const buildKeyTool = () => buildXTestTool('keys', ['test_keys.cpp', 'x_chord.cpp']);
+export const buildPointerTool = () => buildXTestTool('pointer', ['test_pointer.cpp']);
