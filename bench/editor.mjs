@@ -110,7 +110,10 @@ async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) 
   pointerSteps(desktop, `move:${x - 10},${y - 10}`, 'wait:80', `move:${x},${y}`, 'wait:150', 'click');
   figures.click = await waitFor(`${side} ${subject} click`, () => session.execute('return window.__clickTimes[0] ?? null'), KEY_TIMEOUT_MS);
   const clicked = await session.execute('return window.__bench.counts()');
-  if (!CLICK.done(clicked)) throw new Error(`${side} ${subject} click: the page shows ${JSON.stringify(clicked)}`);
+  if (!CLICK.done(clicked)) {
+    const under = await session.execute('const e = document.elementFromPoint(arguments[0], arguments[1]); return e && e.closest("[data-element-id]")?.getAttribute("data-element-id")', [task.x, task.y]);
+    throw new Error(`${side} ${subject} click at ${JSON.stringify(task)} (on ${under}): the page shows ${JSON.stringify(clicked)}`);
+  }
   for (const [index, key] of KEYS(tasks).entries()) {
     pressKeysAt(desktop, ...WINDOW_POINT, key.chord);
     const time = await waitFor(
