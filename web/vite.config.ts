@@ -2,6 +2,7 @@ import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { kindSigningPlugin } from './kinds/build/kind-signing-plugin.js';
 import { woff2OnlyPlugin } from './build/font-formats.js';
+import { cursorRulesPlugin } from './build/cursor-rules.js';
 import { bundledPackagesPlugin } from './build/bundled-packages.js';
 import { patience } from './test-support/time-scale';
 
@@ -12,7 +13,7 @@ export default defineConfig({
   root: '.',
   publicDir: 'static',
   base: '/',
-  plugins: [woff2OnlyPlugin(), svelte(), kindSigningPlugin(), bundledPackagesPlugin()],
+  plugins: [woff2OnlyPlugin(), cursorRulesPlugin(), svelte(), kindSigningPlugin(), bundledPackagesPlugin()],
   // Component tests mount components, which needs Svelte's browser runtime
   // rather than its server one.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,

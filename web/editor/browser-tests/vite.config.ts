@@ -2,11 +2,12 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { kindSigningPlugin } from '../../kinds/build/kind-signing-plugin.js';
+import { cursorRulesPlugin } from '../../build/cursor-rules.js';
 
 export default defineConfig({
   root: new URL('.', import.meta.url).pathname,
   base: './',
-  plugins: [svelte(), kindSigningPlugin()],
+  plugins: [cursorRulesPlugin(), svelte(), kindSigningPlugin()],
   logLevel: 'warn',
   build: {
     emptyOutDir: true,

@@ -1,3 +1,4 @@
+import { set as setCursor, unset as unsetCursor } from 'diagram-js/lib/util/Cursor';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';
@@ -103,6 +104,46 @@ test('the focused canvas draws no outline on its SVG', async () => {
     equal(document.activeElement, svg, 'focused');
     equal(getComputedStyle(svg).outlineStyle, 'none', 'outline of the focused SVG');
   } finally {
+    editor.close();
+  }
+});
+
+test("a tool's cursor and the drop feedback reach what takes the pointer, and leave the page's body and the drawn parts as they are", async () => {
+  const xml = diagram([{ id: 'A' }, { id: 'Sub', type: 'subProcess' }]).replace('bpmnElement="Sub">', 'bpmnElement="Sub" isExpanded="true">');
+  const editor = await openEditor({ xml });
+  const canvas = editor.service('canvas');
+  const root = canvas.getRootElement();
+  const svg = canvas.getContainer().querySelector('svg')!;
+  const parts = {
+    svg,
+    page: editor.host,
+    'hit of A': editor.gfx('A').querySelector('.djs-hit')!,
+    'inside of Sub': editor.gfx('Sub').querySelector('.djs-hit-no-move')!,
+    'drawn part of A': editor.gfx('A').querySelector('.djs-visual > *')!,
+  };
+  const cursors = () => Object.fromEntries(Object.entries(parts).map(([name, part]) => [name, getComputedStyle(part).cursor]));
+  const bodyCursor = getComputedStyle(document.body).cursor;
+  // [state, set up, the cursor of svg, page, hit of A, inside of Sub]
+  const cases: [string, () => void, string[]][] = [
+    ['no tool', () => {}, ['auto', 'auto', 'move', 'auto']],
+    ['a drag (grabbing)', () => setCursor('grabbing'), ['grabbing', 'grabbing', 'move', 'grabbing']],
+    ['the lasso (crosshair)', () => setCursor('crosshair'), ['crosshair', 'crosshair', 'move', 'crosshair']],
+    ['a drop on the root', () => canvas.addMarker(root, 'drop-ok'), ['default', 'auto', 'default', 'default']],
+    ['a drag over the root', () => (setCursor('grabbing'), canvas.addMarker(root, 'drop-ok')), ['default', 'grabbing', 'default', 'default']],
+    ['a connection the root refuses', () => canvas.addMarker(root, 'connect-not-ok'), ['not-allowed', 'auto', 'not-allowed', 'not-allowed']],
+    ['a drop that A refuses', () => canvas.addMarker(editor.element('A'), 'drop-not-ok'), ['auto', 'auto', 'not-allowed', 'auto']],
+  ];
+  try {
+    for (const [state, setUp, [onSvg, onPage, onHit, inside]] of cases) {
+      setUp();
+      equal(cursors(), { svg: onSvg, page: onPage, 'hit of A': onHit, 'inside of Sub': inside, 'drawn part of A': 'auto' }, `cursors with ${state}`);
+      equal(getComputedStyle(document.body).cursor, bodyCursor, `the body's cursor with ${state}`);
+      unsetCursor();
+      for (const marker of ['drop-ok', 'connect-not-ok']) canvas.removeMarker(root, marker);
+      canvas.removeMarker(editor.element('A'), 'drop-not-ok');
+    }
+  } finally {
+    unsetCursor();
     editor.close();
   }
 });
