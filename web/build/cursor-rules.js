@@ -17,11 +17,13 @@
 //   - the diagram's layers take no cursor from above, so a mode's cursor stops
 //     at the canvas's SVG, and reaches the hit areas that have no cursor of
 //     their own (the insides of pools and subprocesses) by a rule of its own;
-//   - a marker's rule for everything below the marked element reaches its hit
-//     areas and resize handles, the parts of it that take the pointer, and
-//     its rule for the marked element itself leaves out SVG groups, which
-//     take no pointer: the toolkit marks the root on the SVG and on the
-//     root's layer, whose cursor every element would inherit.
+//   - a marker's rule for everything below the marked element reaches the
+//     parts that take the pointer: the marked element's own hit areas, and
+//     below it the resize handles and the handles of connections, and its
+//     rule for the marked element itself leaves out SVG groups, which take no
+//     pointer. The toolkit marks the root on the SVG and on the root's layer;
+//     an element under the pointer is the drop target itself and carries its
+//     own marker, so the root's marker needs no rule for every hit area below.
 
 const RULE = /([^{}]+)\{([^{}]*)\}/g;
 const COMMENT = /\/\*[\s\S]*?\*\//g;
@@ -40,7 +42,10 @@ export const LAYERS_TAKE_NO_CURSOR = '\n.djs-container > svg > * {\n  cursor: au
 function narrowed(selector, markers) {
   if (BODY_CURSOR_CLASS.test(selector)) return [`:where(${selector}) > *`, `:where(${selector}) .djs-hit-no-move`];
   const marker = BELOW_MARKER.exec(selector);
-  if (marker) return [`${marker[1]} .djs-hit`, `${marker[1]} .djs-resizer`];
+  if (marker) {
+    const m = marker[1];
+    return [`${m} > .djs-hit`, `${m} .djs-resizer`, `${m} .djs-bendpoint .djs-hit`, `${m} .djs-segment-dragger .djs-hit`];
+  }
   if (markers.has(selector)) return [`${selector}:not(g)`];
   return [selector];
 }

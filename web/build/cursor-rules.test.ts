@@ -19,10 +19,10 @@ describe("the toolkit's cursor rules", () => {
   it('reach the page below the body and the parts of a marked element that take the pointer', () => {
     expect.soft(declarationsOf(narrowed, ':where(.djs-cursor-grabbing) > *')).toMatch(/cursor: grabbing;?$/);
     expect.soft(declarationsOf(narrowed, ':where(.djs-cursor-crosshair) .djs-hit-no-move')).toBe('cursor: crosshair;');
-    for (const selector of ['.drop-ok:not(g)', '.drop-ok .djs-hit', '.connect-ok .djs-resizer']) {
+    for (const selector of ['.drop-ok:not(g)', '.drop-ok > .djs-hit', '.connect-ok .djs-resizer', '.drop-ok .djs-segment-dragger .djs-hit']) {
       expect.soft(declarationsOf(narrowed, selector), selector).toBe('cursor: default !important;');
     }
-    expect.soft(declarationsOf(narrowed, '.drop-not-ok .djs-hit')).toBe('cursor: not-allowed !important;');
+    expect.soft(declarationsOf(narrowed, '.drop-not-ok > .djs-hit')).toBe('cursor: not-allowed !important;');
     // Selectors that share a rule with a body class keep it.
     expect.soft(declarationsOf(narrowed, '.djs-resizer-n')).toBe('cursor: ns-resize;');
     expect(narrowed.endsWith(LAYERS_TAKE_NO_CURSOR)).toBe(true);

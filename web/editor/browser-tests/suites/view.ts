@@ -128,10 +128,13 @@ test("a tool's cursor and the drop feedback reach what takes the pointer, and le
     ['no tool', () => {}, ['auto', 'auto', 'move', 'auto']],
     ['a drag (grabbing)', () => setCursor('grabbing'), ['grabbing', 'grabbing', 'move', 'grabbing']],
     ['the lasso (crosshair)', () => setCursor('crosshair'), ['crosshair', 'crosshair', 'move', 'crosshair']],
-    ['a drop on the root', () => canvas.addMarker(root, 'drop-ok'), ['default', 'auto', 'default', 'default']],
-    ['a drag over the root', () => (setCursor('grabbing'), canvas.addMarker(root, 'drop-ok')), ['default', 'grabbing', 'default', 'default']],
-    ['a connection the root refuses', () => canvas.addMarker(root, 'connect-not-ok'), ['not-allowed', 'auto', 'not-allowed', 'not-allowed']],
+    // The element under the pointer is the drop target and carries its own
+    // marker: the root's marker shows on the canvas's SVG.
+    ['a drop on the root', () => canvas.addMarker(root, 'drop-ok'), ['default', 'auto', 'move', 'auto']],
+    ['a drag over the root', () => (setCursor('grabbing'), canvas.addMarker(root, 'drop-ok')), ['default', 'grabbing', 'move', 'grabbing']],
+    ['a connection the root refuses', () => canvas.addMarker(root, 'connect-not-ok'), ['not-allowed', 'auto', 'move', 'auto']],
     ['a drop that A refuses', () => canvas.addMarker(editor.element('A'), 'drop-not-ok'), ['auto', 'auto', 'not-allowed', 'auto']],
+    ['a drop into Sub', () => (setCursor('grabbing'), canvas.addMarker(editor.element('Sub'), 'drop-ok')), ['grabbing', 'grabbing', 'move', 'default']],
   ];
   try {
     for (const [state, setUp, [onSvg, onPage, onHit, inside]] of cases) {
@@ -141,6 +144,7 @@ test("a tool's cursor and the drop feedback reach what takes the pointer, and le
       unsetCursor();
       for (const marker of ['drop-ok', 'connect-not-ok']) canvas.removeMarker(root, marker);
       canvas.removeMarker(editor.element('A'), 'drop-not-ok');
+      canvas.removeMarker(editor.element('Sub'), 'drop-ok');
     }
   } finally {
     unsetCursor();
