@@ -57,18 +57,16 @@ function narrowed(selector, markers) {
  * @returns {string}
  */
 export function narrowCursorRules(css) {
-  let changed = false;
   const out = css.replace(RULE, (rule, selectors, declarations) => {
     if (!CURSOR_ONLY.test(declarations.replace(COMMENT, ''))) return rule;
     const list = selectors.replace(COMMENT, '').trim().split(/\s*,\s*/);
     const markers = new Set(list.flatMap((s) => BELOW_MARKER.exec(s)?.[1] ?? []));
     const rewritten = list.flatMap((s) => narrowed(s, markers));
-    if (rewritten.length === list.length && rewritten.every((s, i) => s === list[i])) return rule;
-    changed = true;
+    if (rewritten.join() === list.join()) return rule;
     const lead = /^(\s|\/\*[\s\S]*?\*\/)*/.exec(selectors)?.[0] ?? '';
     return `${lead}${rewritten.join(',\n')} {${declarations}}`;
   });
-  return changed ? out + LAYERS_TAKE_NO_CURSOR : css;
+  return out === css ? css : out + LAYERS_TAKE_NO_CURSOR;
 }
 
 /** @returns {import('vite').Plugin} */
