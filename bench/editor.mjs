@@ -11,7 +11,11 @@
 // and its ratio to the bare modeler.
 //
 // The keyed rows click a task and press real keys through the X server
-// (XTest) on a page of their own per side and subject: the click, then
+// (XTest) on pages of their own per side and subject: a flick of the wheel
+// (five steps down, each timed from its event to the frame after the one
+// that shows it, and the flick from its first step to the frame after the
+// view last changed, once it has rested for a second); on the next page the
+// click, then
 // Ctrl+A, an arrow key (all elements move), Delete, Ctrl+Z and Ctrl+Shift+Z,
 // each timed in the page from its press or key event to the frame after the
 // one that shows its effect. They run fewer rounds
@@ -55,6 +59,13 @@ const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'dele
 // the canvas in this order, each with what the page must show before the
 // next (tasks on the diagram, elements selected).
 const CLICK = { label: 'click on a task (select it)', done: (c) => c.selected === 1 };
+const WHEEL_STEPS = 5;
+const WHEEL_ROWS = [
+  { figure: 'wheelStep', label: `wheel step (median of ${WHEEL_STEPS} in a flick)` },
+  { figure: 'wheelRest', label: `wheel flick of ${WHEEL_STEPS} steps, to the view at rest` },
+];
+// The view has rested once it has not changed for this long.
+const VIEW_REST_MS = 1000;
 const KEYED_SUBJECTS = chosen([
   { subject: 'tasks-2000', label: '2,000 tasks', tasks: 2000 },
   { subject: 'tasks-5000', label: '5,000 tasks', tasks: 5000 },
@@ -96,11 +107,15 @@ async function measureOnce(session, baseUrl, side, { subject, steps }) {
   return figures;
 }
 
-async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) {
+async function openKeyedPage(session, baseUrl, side, subject) {
   await session.command('POST', '/url', { url: `${baseUrl}/index.html?side=${side}` });
   await waitFor(`the ${side} page`, () => session.execute('return !!window.__bench'), 30000);
   const loaded = await session.executeAsync(`await window.__bench.ready; return await window.__bench.importSettle(${JSON.stringify(subject)});`);
   if (!loaded.ok) throw new Error(`${side} ${subject}: ${loaded.error}`);
+}
+
+async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) {
+  await openKeyedPage(session, baseUrl, side, subject);
   await session.execute('window.__bench.focusCanvas(); window.__keyTimes.length = 0;');
   const figures = {};
   const origin = await viewportOrigin(desktop, session, { x: WINDOW_POINT[0], y: WINDOW_POINT[1] });
@@ -128,6 +143,28 @@ async function measureKeys(session, baseUrl, desktop, side, { subject, tasks }) 
   return figures;
 }
 
+// A flick of the wheel over the middle of the stage, on a page of its own.
+async function measureWheel(session, baseUrl, desktop, side, { subject }) {
+  await openKeyedPage(session, baseUrl, side, subject);
+  const origin = await viewportOrigin(desktop, session, { x: WINDOW_POINT[0], y: WINDOW_POINT[1] });
+  await session.execute('window.__bench.watchView(); window.__wheelTimes.length = 0;');
+  const [x, y] = [Math.round(origin.x + WINDOW_POINT[0]), Math.round(origin.y + WINDOW_POINT[1])];
+  pointerSteps(desktop, `move:${x},${y}`, 'wait:150', ...Array(WHEEL_STEPS).fill('wheel:down'));
+  const rested = await waitFor(
+    `${side} ${subject} wheel`,
+    async () => {
+      const state = await session.execute('return { steps: window.__wheelTimes, changed: window.__bench.viewChangedFrame(), now: performance.now() }');
+      const still = state.changed !== null && state.now - state.changed >= VIEW_REST_MS;
+      return state.steps.length >= WHEEL_STEPS && still ? state : null;
+    },
+    KEY_TIMEOUT_MS,
+  );
+  return {
+    wheelStep: median(rested.steps.map((step) => step.ms)),
+    wheelRest: rested.changed - rested.steps[0].at,
+  };
+}
+
 function printRows(rows) {
   const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
   for (const row of rows) {
@@ -139,8 +176,10 @@ function reportKeys(keyed) {
   console.log(`\npointer and keys through the X server, press or key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
   const rows = [['row', 'program', 'bare', 'ratio']];
   for (const { subject, label, tasks } of KEYED_SUBJECTS) {
-    const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures.click)));
-    rows.push([`${label}: ${CLICK.label}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
+    for (const { figure, label: row } of [...WHEEL_ROWS, { figure: 'click', label: CLICK.label }]) {
+      const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures[figure])));
+      rows.push([`${label}: ${row}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
+    }
     for (const key of KEYS(tasks)) {
       const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures[key.chord])));
       rows.push([`${label}: ${key.label}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
@@ -181,7 +220,8 @@ async function main() {
         if (run < KEYED_RUNS) {
           for (const subject of KEYED_SUBJECTS) {
             for (const side of order.filter((name) => name !== 'uncaptioned' && (process.env.KIV_BENCH_SIDE ?? name) === name)) {
-              keyed[subject.subject][side].push(await measureKeys(session, baseUrl, desktop, side, subject));
+              const wheel = await measureWheel(session, baseUrl, desktop, side, subject);
+              keyed[subject.subject][side].push({ ...wheel, ...(await measureKeys(session, baseUrl, desktop, side, subject)) });
             }
           }
         }

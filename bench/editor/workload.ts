@@ -71,6 +71,10 @@ export interface Bench {
   /** Where the middle task is drawn, in the page's coordinates, to click it. */
   middleTask(): { x: number; y: number };
   counts(): { tasks: number; selected: number };
+  /** From now on, notes the frame after each change of the view's transform. */
+  watchView(): void;
+  /** The frame after the view's transform last changed, or null. */
+  viewChangedFrame(): number | null;
 }
 
 declare global {
@@ -81,6 +85,8 @@ declare global {
 
 export function installBench(open: () => Promise<Side>): void {
   let side: Side;
+  let viewWatch: MutationObserver | undefined;
+  let viewChanged: number | null = null;
   installKeyTimer();
   window.__bench = {
     ready: open().then((opened) => {
@@ -115,6 +121,15 @@ export function installBench(open: () => Promise<Side>): void {
     counts() {
       return { tasks: tasksOf(side).length, selected: side.service('selection').get().length };
     },
+    watchView() {
+      viewChanged = null;
+      viewWatch?.disconnect();
+      viewWatch = new MutationObserver(() => {
+        requestAnimationFrame(() => requestAnimationFrame(() => (viewChanged = performance.now())));
+      });
+      viewWatch.observe(side.service('canvas')._viewport, { attributes: true, attributeFilter: ['transform'] });
+    },
+    viewChangedFrame: () => viewChanged,
   };
 }
 

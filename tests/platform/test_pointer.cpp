@@ -4,6 +4,7 @@
 //   drag:X,Y   glide there from the current point in small moves
 //   down, up   press or release the first button
 //   click      press and release it
+//   wheel:up, wheel:down   one step of the wheel (buttons 4 and 5)
 //   wait:MS    pause
 // Every step is followed by a short pause, so that the program handles it
 // before the next one arrives. Exit status 0 when all steps were sent.
@@ -56,6 +57,10 @@ bool step(Display* display, const std::string& action) {
     XSync(display, False);
     pause_ms(30);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  } else if (verb == "wheel" && (argument == "up" || argument == "down")) {
+    const unsigned button = argument == "up" ? 4 : 5;
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
   } else if (verb == "wait") {
     pause_ms(std::stol(argument.empty() ? "0" : argument));
   } else {

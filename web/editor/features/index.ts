@@ -7,7 +7,8 @@
 // other tools drew against the rules, the bounds a file was opened with and
 // the facts an undo would rebuild rather than put back; the step-type
 // entries kept in step within the command that adds or removes tasks, and
-// edits of many elements at once in time that grows with their number.
+// edits of many elements at once in time that grows with their number; and
+// steps of the mouse wheel that only move what is painted until the wheel rests.
 import type { KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
 import GuardedCommandStackModule from './command-guard';
@@ -24,6 +25,7 @@ import CustomRules from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
+import WheelScrollModule from './wheel-scroll';
 import { StepTypeEntryModule } from '../workflow-meta';
 
 export function editorModules(kinds: KindSource) {
@@ -50,5 +52,6 @@ export function editorModules(kinds: KindSource) {
     ExactUndoModule,
     StepTypeEntryModule,
     BulkEditsModule,
+    WheelScrollModule,
   ];
 }

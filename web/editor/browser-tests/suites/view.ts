@@ -1,4 +1,5 @@
 import { set as setCursor, unset as unsetCursor } from 'diagram-js/lib/util/Cursor';
+import { WHEEL_REST_MS } from '../../features/wheel-scroll';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';
@@ -148,6 +149,113 @@ test("a tool's cursor and the drop feedback reach what takes the pointer, and le
     }
   } finally {
     unsetCursor();
+    editor.close();
+  }
+});
+
+// Steps of the mouse wheel over the canvas, as the engine delivers them.
+function wheel(canvas: any, steps: number, deltaY = 40): void {
+  const svg = canvas.getContainer().querySelector('svg')!;
+  for (let step = 0; step < steps; step++) {
+    svg.dispatchEvent(new WheelEvent('wheel', { deltaY, deltaMode: 0, bubbles: true, cancelable: true }));
+  }
+}
+
+const rested = () => new Promise((resolve) => setTimeout(resolve, WHEEL_REST_MS + 100));
+const topOf = (element: Element) => element.getBoundingClientRect().top;
+
+// A change of the view's transform has the engine lay every text out again;
+// the wheel's steps move the drawing on the screen and become one scroll of
+// the view, and whatever reads or changes the view first sees it scrolled.
+test('steps of the wheel move the drawing at once and become the scroll of the view, which all that reads or changes the view sees', async () => {
+  // [how the steps end, the end, how much further the view has moved]
+  const endings: [string, (canvas: any) => unknown, number][] = [
+    ['the wheel rests', () => rested(), 0],
+    ['the view is read', (canvas) => canvas.viewbox(), 0],
+    ['the view is scrolled', (canvas) => canvas.scroll({ dx: 0, dy: -10 }), 10],
+    ['the view is zoomed', (canvas) => canvas.zoom(1, { x: 0, y: 0 }), 0],
+  ];
+  for (const [ending, end, further] of endings) {
+    const editor = await openEditor({ xml: diagram([{ id: 'A' }, { id: 'B' }]) });
+    try {
+      const canvas = editor.service('canvas');
+      canvas.zoom(1);
+      const viewport = canvas.getContainer().querySelector('.viewport')!;
+      const transform = viewport.getAttribute('transform');
+      const { x, y } = canvas.viewbox();
+      const top = topOf(editor.gfx('A'));
+      const svg = canvas.getContainer().querySelector('svg')!;
+      const svgBox = () => JSON.stringify(svg.getBoundingClientRect());
+      const svgAtRest = svgBox();
+      // The toolkit moves the view by three quarters of the wheel's delta.
+      wheel(canvas, 2);
+      truthy(near(topOf(editor.gfx('A')), top - 60), `A moved on the screen at once, ${ending}: ${top} -> ${topOf(editor.gfx('A'))}`);
+      equal(viewport.getAttribute('transform'), transform, `the view's transform while the wheel turns, ${ending}`);
+      await end(canvas);
+      const box = canvas.viewbox();
+      truthy(near(box.x, x) && near(box.y, y + 60 + further), `the view scrolled once ${ending}: ${y} -> ${box.y}`);
+      truthy(near(topOf(editor.gfx('A')), top - 60 - further), `A where the view shows it, ${ending}`);
+      equal(svgBox(), svgAtRest, `the SVG back in its place once ${ending}`);
+    } finally {
+      editor.close();
+    }
+  }
+});
+
+test('what a step of the wheel brings into the view is there to see and to point at before the wheel rests', async () => {
+  const tasks = Array.from({ length: 8 }, (_, index) => ({ id: `T${index}` }));
+  const editor = await openEditor({ xml: diagram(tasks, [], '', 1) });
+  try {
+    const canvas = editor.service('canvas');
+    const { outer } = canvas.viewbox();
+    canvas.viewbox({ x: 0, y: 0, width: outer.width, height: outer.height });
+    const container = canvas.getContainer().getBoundingClientRect();
+    const below = editor.gfx('T7').getBoundingClientRect();
+    truthy(below.top > container.bottom, `T7 starts below the view (${below.top} > ${container.bottom})`);
+    // One step that brings T7's middle to the middle of the view.
+    const distance = below.top + below.height / 2 - (container.top + container.height / 2);
+    wheel(canvas, 1, distance / 0.75);
+    const shown = editor.gfx('T7').getBoundingClientRect();
+    const under = document.elementFromPoint(shown.left + shown.width / 2, shown.top + shown.height / 2);
+    equal(under?.closest('[data-element-id]')?.getAttribute('data-element-id'), 'T7', 'what is under the pointer at the middle of the view');
+    await rested();
+    const settled = editor.gfx('T7').getBoundingClientRect();
+    truthy(near(settled.top, shown.top) && near(settled.left, shown.left), `T7 stays where the step showed it (${shown.top} -> ${settled.top})`);
+    // The SVG reaches past the view; the container clips it but never
+    // scrolls (a focused field would otherwise move the drawing away from
+    // where the toolkit places it).
+    const box = canvas.getContainer();
+    box.scrollTop = 500;
+    box.scrollLeft = 500;
+    equal([box.scrollTop, box.scrollLeft], [0, 0], "the canvas's container's scroll");
+  } finally {
+    editor.close();
+  }
+});
+
+test('at a step of the wheel a label being edited is finished and the context pad moves with its element', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'A', attrs: 'name="Old"' }, { id: 'B' }]) });
+  try {
+    const canvas = editor.service('canvas');
+    canvas.zoom(1);
+    const directEditing = editor.service('directEditing');
+    directEditing.activate(editor.element('A'));
+    (editor.host.querySelector('.djs-direct-editing-content') as HTMLElement).innerText = 'New';
+    wheel(canvas, 1);
+    truthy(!directEditing.isActive(), 'the label editor is closed');
+    equal(editor.element('A').businessObject.name, 'New', "the edited label's text is kept");
+
+    editor.service('contextPad').open(editor.element('B'));
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const pad = canvas.getContainer().querySelector('.djs-context-pad.open')!;
+    const gap = () => topOf(pad) - topOf(editor.gfx('B'));
+    const before = gap();
+    wheel(canvas, 3);
+    truthy(near(gap(), before), `the pad keeps its place beside B while the wheel turns: ${before} -> ${gap()}`);
+    await rested();
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    truthy(near(gap(), before), `and once the wheel has rested: ${before} -> ${gap()}`);
+  } finally {
     editor.close();
   }
 });
