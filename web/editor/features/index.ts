@@ -8,7 +8,8 @@
 // the facts an undo would rebuild rather than put back; the step-type
 // entries kept in step within the command that adds or removes tasks, and
 // edits of many elements at once in time that grows with their number; and
-// steps of the mouse wheel that only move what is painted until the wheel rests.
+// steps of the wheel and drags of the canvas that only move what is painted
+// until they rest.
 import type { KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
 import GuardedCommandStackModule from './command-guard';
@@ -25,7 +26,7 @@ import CustomRules from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
-import WheelScrollModule from './wheel-scroll';
+import DeferredScrollModule from './deferred-scroll';
 import { StepTypeEntryModule } from '../workflow-meta';
 
 export function editorModules(kinds: KindSource) {
@@ -52,6 +53,6 @@ export function editorModules(kinds: KindSource) {
     ExactUndoModule,
     StepTypeEntryModule,
     BulkEditsModule,
-    WheelScrollModule,
+    DeferredScrollModule,
   ];
 }

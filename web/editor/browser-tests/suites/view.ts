@@ -1,5 +1,5 @@
 import { set as setCursor, unset as unsetCursor } from 'diagram-js/lib/util/Cursor';
-import { WHEEL_REST_MS } from '../../features/wheel-scroll';
+import { SCROLL_REST_MS } from '../../features/deferred-scroll';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';
@@ -161,44 +161,95 @@ function wheel(canvas: any, steps: number, deltaY = 40): void {
   }
 }
 
-const rested = () => new Promise((resolve) => setTimeout(resolve, WHEEL_REST_MS + 100));
+const rested = () => new Promise((resolve) => setTimeout(resolve, SCROLL_REST_MS + 100));
 const topOf = (element: Element) => element.getBoundingClientRect().top;
 
 // A change of the view's transform has the engine lay every text out again;
 // the wheel's steps move the drawing on the screen and become one scroll of
 // the view, and whatever reads or changes the view first sees it scrolled.
-test('steps of the wheel move the drawing at once and become the scroll of the view, which all that reads or changes the view sees', async () => {
+// A drag of the canvas with the pointer: a press on the canvas, moves of the
+// document's pointer, a release.
+function dragCanvas(editor: any, canvas: any, dy: number, release = true): () => void {
+  const svg = canvas.getContainer().querySelector('svg')!;
+  const box = canvas.getContainer().getBoundingClientRect();
+  const [x, y] = [box.left + 20, box.top + box.height / 2];
+  const pointer = (type: string, at: number) =>
+    new MouseEvent(type, { clientX: x, clientY: at, button: 0, bubbles: true, cancelable: true, view: window });
+  canvas.focus();
+  const press = pointer('mousedown', y);
+  svg.dispatchEvent(press);
+  editor.service('eventBus').fire('element.mousedown', { element: canvas.getRootElement(), originalEvent: press });
+  for (const share of [1 / 3, 2 / 3, 1]) document.dispatchEvent(pointer('mousemove', y + dy * share));
+  const up = () => document.dispatchEvent(pointer('mouseup', y + dy));
+  if (release) up();
+  return up;
+}
+
+// A change of the view's transform has the engine lay every text out again;
+// the wheel's steps and the moves of a drag of the canvas move the drawing
+// on the screen and become one scroll of the view, and whatever reads or
+// changes the view first sees it scrolled.
+test('steps of the wheel and drags of the canvas move the drawing at once and become the scroll of the view, which all that reads or changes the view sees', async () => {
+  // [the steps, each 60 px up on the screen]
+  const moves: [string, (editor: any, canvas: any) => void][] = [
+    // The toolkit moves the view by three quarters of the wheel's delta.
+    ['two steps of the wheel', (_editor, canvas) => wheel(canvas, 2)],
+    ['a drag of the canvas', (editor, canvas) => dragCanvas(editor, canvas, -60)],
+  ];
   // [how the steps end, the end, how much further the view has moved]
   const endings: [string, (canvas: any) => unknown, number][] = [
-    ['the wheel rests', () => rested(), 0],
+    ['they rest', () => rested(), 0],
     ['the view is read', (canvas) => canvas.viewbox(), 0],
     ['the view is scrolled', (canvas) => canvas.scroll({ dx: 0, dy: -10 }), 10],
     ['the view is zoomed', (canvas) => canvas.zoom(1, { x: 0, y: 0 }), 0],
   ];
-  for (const [ending, end, further] of endings) {
-    const editor = await openEditor({ xml: diagram([{ id: 'A' }, { id: 'B' }]) });
-    try {
-      const canvas = editor.service('canvas');
-      canvas.zoom(1);
-      const viewport = canvas.getContainer().querySelector('.viewport')!;
-      const transform = viewport.getAttribute('transform');
-      const { x, y } = canvas.viewbox();
-      const top = topOf(editor.gfx('A'));
-      const svg = canvas.getContainer().querySelector('svg')!;
-      const svgBox = () => JSON.stringify(svg.getBoundingClientRect());
-      const svgAtRest = svgBox();
-      // The toolkit moves the view by three quarters of the wheel's delta.
-      wheel(canvas, 2);
-      truthy(near(topOf(editor.gfx('A')), top - 60), `A moved on the screen at once, ${ending}: ${top} -> ${topOf(editor.gfx('A'))}`);
-      equal(viewport.getAttribute('transform'), transform, `the view's transform while the wheel turns, ${ending}`);
-      await end(canvas);
-      const box = canvas.viewbox();
-      truthy(near(box.x, x) && near(box.y, y + 60 + further), `the view scrolled once ${ending}: ${y} -> ${box.y}`);
-      truthy(near(topOf(editor.gfx('A')), top - 60 - further), `A where the view shows it, ${ending}`);
-      equal(svgBox(), svgAtRest, `the SVG back in its place once ${ending}`);
-    } finally {
-      editor.close();
+  for (const [made, move] of moves) {
+    for (const [ending, end, further] of endings) {
+      const editor = await openEditor({ xml: diagram([{ id: 'A' }, { id: 'B' }]) });
+      const when = `${made}, once ${ending}`;
+      try {
+        const canvas = editor.service('canvas');
+        canvas.zoom(1);
+        const viewport = canvas.getContainer().querySelector('.viewport')!;
+        const transform = viewport.getAttribute('transform');
+        const { x, y } = canvas.viewbox();
+        const top = topOf(editor.gfx('A'));
+        const svg = canvas.getContainer().querySelector('svg')!;
+        const svgBox = () => JSON.stringify(svg.getBoundingClientRect());
+        const svgAtRest = svgBox();
+        move(editor, canvas);
+        truthy(near(topOf(editor.gfx('A')), top - 60), `A moved on the screen at once, ${made}: ${top} -> ${topOf(editor.gfx('A'))}`);
+        equal(viewport.getAttribute('transform'), transform, `the view's transform during ${made}`);
+        await end(canvas);
+        const box = canvas.viewbox();
+        truthy(near(box.x, x) && near(box.y, y + 60 + further), `the view scrolled, ${when}: ${y} -> ${box.y}`);
+        truthy(near(topOf(editor.gfx('A')), top - 60 - further), `A where the view shows it, ${when}`);
+        equal(svgBox(), svgAtRest, `the SVG back in its place, ${when}`);
+      } finally {
+        editor.close();
+      }
     }
+  }
+});
+
+test('a drag of the canvas scrolls the view when the pointer is released, however long it rests before', async () => {
+  const editor = await openEditor({ xml: diagram([{ id: 'A' }]) });
+  try {
+    const canvas = editor.service('canvas');
+    canvas.zoom(1);
+    const viewport = canvas.getContainer().querySelector('.viewport')!;
+    const transform = viewport.getAttribute('transform');
+    const top = topOf(editor.gfx('A'));
+    const release = dragCanvas(editor, canvas, -60, false);
+    await rested();
+    await rested();
+    equal(viewport.getAttribute('transform'), transform, "the view's transform while the pointer is held");
+    truthy(near(topOf(editor.gfx('A')), top - 60), 'A where the drag moved it');
+    release();
+    await rested();
+    truthy(viewport.getAttribute('transform') !== transform && near(topOf(editor.gfx('A')), top - 60), 'scrolled once released, A where the drag left it');
+  } finally {
+    editor.close();
   }
 });
 

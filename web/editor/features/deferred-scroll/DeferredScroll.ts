@@ -1,11 +1,12 @@
 // The toolkit scrolls by changing the transform of the group that holds the
 // diagram, and for any change of that transform this engine takes the
 // metrics of every text below it anew and lays them all out again: at 5,000
-// tasks one step of the mouse wheel held the window for half a second, and
-// a flick of the wheel for seconds. Here the wheel's steps move the canvas's
-// SVG and the context pads on the screen instead, which the engine only
-// paints; the scroll itself is made once, when the wheel has rested, or
-// before anything reads or changes the view. The move comes off in the same
+// tasks one step of the mouse wheel, or one move of the pointer that drags
+// the canvas, held the window for half a second, a flick of the wheel for
+// seconds. Here those steps move the canvas's SVG and the context pads on
+// the screen instead, which the engine only paints; the scroll itself is
+// made once, when the steps have rested, or before anything reads or
+// changes the view. The move comes off in the same
 // step as the scroll puts the diagram where it showed, so no frame shows it
 // twice.
 //
@@ -32,6 +33,10 @@ interface ZoomScrollLike {
   scroll(delta: ScrollDelta): void;
 }
 
+interface MoveCanvasLike {
+  isActive(): boolean;
+}
+
 interface EventBusLike {
   on(event: string | string[], priority: number, listener: () => void): void;
   fire(event: string): unknown;
@@ -39,8 +44,8 @@ interface EventBusLike {
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
-// How long the wheel rests before its steps become the view's scroll.
-export const WHEEL_REST_MS = 150;
+// How long the steps rest before they become the view's scroll.
+export const SCROLL_REST_MS = 150;
 // How far the SVG reaches past each side of the view, in pixels; steps that
 // would move it further make the scroll first.
 export const VIEW_MARGIN = 1000;
@@ -48,7 +53,7 @@ export const MARGIN_CLASS = 'kiv-view-margin';
 
 // The canvas's ways to read or change the view: each makes the pending
 // scroll first, so that it sees the view the user sees.
-const VIEW_METHODS = ['viewbox', 'scroll', 'zoom', 'scrollToElement', 'getAbsoluteBBox', 'setRootElement', 'resized'];
+const VIEW_METHODS = ['viewbox', 'zoom', 'scrollToElement', 'getAbsoluteBBox', 'setRootElement', 'resized'];
 
 // What moves with the view beside the SVG. The overlays hide while the view
 // changes, as they do during the toolkit's own scroll.
@@ -64,19 +69,22 @@ function ownMatrix(svg: SVGSVGElement, viewport: SVGGElement): DOMMatrix {
   return consolidated ? own.multiply(consolidated.matrix) : own;
 }
 
-export default class WheelScroll {
-  static $inject = ['canvas', 'zoomScroll', 'eventBus'];
+export default class DeferredScroll {
+  static $inject = ['canvas', 'zoomScroll', 'moveCanvas', 'eventBus'];
 
   private pending: ScrollDelta | null = null;
   private timer: ReturnType<typeof setTimeout> | undefined;
   private readonly canvas: CanvasLike;
+  private readonly moveCanvas: MoveCanvasLike;
   private readonly eventBus: EventBusLike;
   private readonly scrollView: (delta: ScrollDelta) => unknown;
 
-  constructor(canvas: CanvasLike, zoomScroll: ZoomScrollLike, eventBus: EventBusLike) {
+  constructor(canvas: CanvasLike, zoomScroll: ZoomScrollLike, moveCanvas: MoveCanvasLike, eventBus: EventBusLike) {
     this.canvas = canvas;
+    this.moveCanvas = moveCanvas;
     this.eventBus = eventBus;
-    this.scrollView = canvas.scroll.bind(canvas);
+    const scroll = canvas.scroll.bind(canvas);
+    this.scrollView = scroll;
     this.frameView();
     for (const name of VIEW_METHODS) {
       const method = canvas[name];
@@ -86,12 +94,22 @@ export default class WheelScroll {
         return method.apply(canvas, args);
       };
     }
+    // A drag of the canvas scrolls at each move of the pointer, and reads
+    // nothing else of the view in between.
+    canvas.scroll = (delta?: Partial<ScrollDelta>) => {
+      if (delta && moveCanvas.isActive()) {
+        this.step({ dx: delta.dx ?? 0, dy: delta.dy ?? 0 });
+        return undefined;
+      }
+      this.settle();
+      return scroll(delta);
+    };
     zoomScroll.scroll = (delta) => this.step(delta);
     eventBus.on('diagram.clear', FIRST, () => this.settle());
     eventBus.on('diagram.destroy', FIRST, () => this.drop());
   }
 
-  /** One step of the wheel: the view moves by `delta` on the screen. */
+  /** One step of the wheel or of a drag: the view moves by `delta` on the screen. */
   step({ dx, dy }: ScrollDelta): void {
     if (!Number.isFinite(dx) || !Number.isFinite(dy) || (dx === 0 && dy === 0)) return;
     const reach = this.pending ? Math.max(Math.abs(this.pending.dx + dx), Math.abs(this.pending.dy + dy)) : 0;
@@ -105,11 +123,19 @@ export default class WheelScroll {
     this.pending.dx += dx;
     this.pending.dy += dy;
     this.translate(`translate(${this.pending.dx}px, ${this.pending.dy}px)`);
-    clearTimeout(this.timer);
-    this.timer = setTimeout(() => this.settle(), WHEEL_REST_MS);
+    this.restartRest();
   }
 
-  /** Makes the wheel's pending steps the view's scroll. */
+  // A drag of the canvas scrolls when the pointer is released: a timer
+  // that ran out while the engine was busy would fire before the pointer's
+  // next move, and the drag would scroll, and lay the diagram out, at most
+  // moves.
+  private restartRest(): void {
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => (this.moveCanvas.isActive() ? this.restartRest() : this.settle()), SCROLL_REST_MS);
+  }
+
+  /** Makes the pending steps the view's scroll. */
   settle(): void {
     const pending = this.pending;
     if (!pending) return;
