@@ -14,8 +14,9 @@
 // (XTest) on pages of their own per side and subject: a flick of the wheel
 // (five steps down, each timed from its event to the frame after the one
 // that shows it, and the flick from its first step to the frame after the
-// view last changed, once it has rested for a second); on the next page the
-// click, then
+// view last changed, once it has rested for a second), then a drag of the
+// bare canvas (its longest frame and its frames over 50 ms, from the press
+// to a second after the release); on the next page the click, then
 // Ctrl+A, an arrow key (all elements move), Delete, Ctrl+Z and Ctrl+Shift+Z,
 // each timed in the page from its press or key event to the frame after the
 // one that shows its effect. They run fewer rounds
@@ -66,6 +67,15 @@ const WHEEL_ROWS = [
 ];
 // The view has rested once it has not changed for this long.
 const VIEW_REST_MS = 1000;
+// A drag of the canvas: the pointer held on the bare canvas and moved this
+// many times by this much, one move every ~60 ms, then released.
+const PAN_MOVES = 20;
+const PAN_STEP = [-8, -6];
+const LONG_FRAME_MS = 50;
+const PAN_ROWS = [
+  { figure: 'panLongest', label: `drag of the canvas (${PAN_MOVES} moves): longest frame` },
+  { figure: 'panLong', label: `drag of the canvas: frames over ${LONG_FRAME_MS} ms, in all` },
+];
 const KEYED_SUBJECTS = chosen([
   { subject: 'tasks-2000', label: '2,000 tasks', tasks: 2000 },
   { subject: 'tasks-5000', label: '5,000 tasks', tasks: 5000 },
@@ -162,7 +172,24 @@ async function measureWheel(session, baseUrl, desktop, side, { subject }) {
   return {
     wheelStep: median(rested.steps.map((step) => step.ms)),
     wheelRest: rested.changed - rested.steps[0].at,
+    ...(await measurePan(session, desktop, side, subject, origin)),
   };
+}
+
+// A drag of the canvas on the same page, once the wheel's view has rested:
+// the frames from the press until a second after the release.
+async function measurePan(session, desktop, side, subject, origin) {
+  const point = await session.execute('return window.__bench.bareCanvasPoint()');
+  if (!point) throw new Error(`${side} ${subject}: no bare canvas on the stage to drag`);
+  const at = (i) => `${Math.round(origin.x + point.x + PAN_STEP[0] * i)},${Math.round(origin.y + point.y + PAN_STEP[1] * i)}`;
+  pointerSteps(desktop, `move:${at(0)}`, 'wait:150');
+  await session.execute('window.__bench.watchFrames()');
+  const moves = Array.from({ length: PAN_MOVES }, (_, i) => [`move:${at(i + 1)}`, 'wait:20']).flat();
+  pointerSteps(desktop, 'down', 'wait:50', ...moves, 'up');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const gaps = await waitFor(`${side} ${subject} drag of the canvas`, () => session.execute('return window.__bench.frameGaps()'), KEY_TIMEOUT_MS);
+  const long = gaps.filter((gap) => gap > LONG_FRAME_MS);
+  return { panLongest: Math.max(...gaps), panLong: long.reduce((sum, gap) => sum + gap, 0) };
 }
 
 function printRows(rows) {
@@ -176,7 +203,7 @@ function reportKeys(keyed) {
   console.log(`\npointer and keys through the X server, press or key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
   const rows = [['row', 'program', 'bare', 'ratio']];
   for (const { subject, label, tasks } of KEYED_SUBJECTS) {
-    for (const { figure, label: row } of [...WHEEL_ROWS, { figure: 'click', label: CLICK.label }]) {
+    for (const { figure, label: row } of [...WHEEL_ROWS, ...PAN_ROWS, { figure: 'click', label: CLICK.label }]) {
       const [program, bare] = ['program', 'bare'].map((side) => median(keyed[subject][side].map((figures) => figures[figure])));
       rows.push([`${label}: ${row}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)]);
     }

@@ -75,6 +75,11 @@ export interface Bench {
   watchView(): void;
   /** The frame after the view's transform last changed, or null. */
   viewChangedFrame(): number | null;
+  /** A point of the stage over the bare canvas, in the page's coordinates, to drag it by. */
+  bareCanvasPoint(): { x: number; y: number } | null;
+  /** From now on, the time between each two frames. */
+  watchFrames(): void;
+  frameGaps(): number[];
 }
 
 declare global {
@@ -87,6 +92,7 @@ export function installBench(open: () => Promise<Side>): void {
   let side: Side;
   let viewWatch: MutationObserver | undefined;
   let viewChanged: number | null = null;
+  let frameGaps: number[] = [];
   installKeyTimer();
   window.__bench = {
     ready: open().then((opened) => {
@@ -130,6 +136,31 @@ export function installBench(open: () => Promise<Side>): void {
       viewWatch.observe(side.service('canvas')._viewport, { attributes: true, attributeFilter: ['transform'] });
     },
     viewChangedFrame: () => viewChanged,
+    bareCanvasPoint() {
+      const canvas = side.service('canvas');
+      const box = canvas.getContainer().getBoundingClientRect();
+      const root = canvas.getRootElement().id;
+      for (let y = box.top + 10; y < box.bottom - 10; y += 10) {
+        for (let x = box.left + 10; x < box.right - 10; x += 10) {
+          const under = document.elementFromPoint(x, y);
+          const id = under?.closest('[data-element-id]')?.getAttribute('data-element-id');
+          if (under && canvas.getContainer().contains(under) && (!id || id === root)) return { x, y };
+        }
+      }
+      return null;
+    },
+    watchFrames() {
+      const gaps: number[] = (frameGaps = []);
+      let last = performance.now();
+      const tick = (now: number) => {
+        if (gaps !== frameGaps) return;
+        gaps.push(now - last);
+        last = now;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    },
+    frameGaps: () => frameGaps,
   };
 }
 
