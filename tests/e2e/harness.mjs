@@ -455,16 +455,18 @@ export async function pointerStepsSeen(desktop, session, origin, ...steps) {
 }
 
 // Where the page's viewport sits on the screen: the pointer is moved to a
-// point and the page reports where it saw it. Answers {x, y} to add to
-// client coordinates.
+// point and the page reports, from the move it sees, the move's place on
+// the screen less its place in the page. Answers {x, y} to add to client
+// coordinates. (A place in the page alone, set against the point moved to,
+// may be the one of an earlier move the engine hands the page late.)
 export async function viewportOrigin(desktop, session, probe = { x: 640, y: 400 }) {
   await session.execute(`window.__kivPointerSeen = null;
-    window.__kivPointerProbe = (e) => { window.__kivPointerSeen = [e.clientX, e.clientY]; };
+    window.__kivPointerProbe = (e) => { window.__kivPointerSeen = [e.screenX - e.clientX, e.screenY - e.clientY]; };
     addEventListener('mousemove', window.__kivPointerProbe, true);`);
   pointerSteps(desktop, `move:${probe.x - 5},${probe.y - 5}`, `move:${probe.x},${probe.y}`);
   const seen = await waitFor('the page to see the pointer', () => session.execute('return window.__kivPointerSeen'), 5000);
   await session.execute(`removeEventListener('mousemove', window.__kivPointerProbe, true);`);
-  return { x: probe.x - seen[0], y: probe.y - seen[1] };
+  return { x: seen[0], y: seen[1] };
 }
 
 // A page tested on its own, in the engine's small browser.
