@@ -187,7 +187,7 @@ async function measurePan(session, desktop, side, subject, origin) {
   const moves = Array.from({ length: PAN_MOVES }, (_, i) => [`move:${at(i + 1)}`, 'wait:20']).flat();
   pointerSteps(desktop, 'down', 'wait:50', ...moves, 'up');
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  const gaps = await waitFor(`${side} ${subject} drag of the canvas`, () => session.execute('return window.__bench.frameGaps()'), KEY_TIMEOUT_MS);
+  const gaps = await session.execute('return window.__bench.frameGaps()');
   const long = gaps.filter((gap) => gap > LONG_FRAME_MS);
   return { panLongest: Math.max(...gaps), panLong: long.reduce((sum, gap) => sum + gap, 0) };
 }

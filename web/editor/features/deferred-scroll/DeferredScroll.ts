@@ -6,9 +6,8 @@
 // seconds. Here those steps move the canvas's SVG and the context pads on
 // the screen instead, which the engine only paints; the scroll itself is
 // made once, when the steps have rested, or before anything reads or
-// changes the view. The move comes off in the same
-// step as the scroll puts the diagram where it showed, so no frame shows it
-// twice.
+// changes the view. The move comes off in the same step as the scroll puts
+// the diagram where it showed, so no frame shows it twice.
 //
 // So that a move shows what lies beyond the view, the SVG reaches past the
 // view by a margin on every side (the container clips it, and it is never
@@ -48,8 +47,8 @@ const SVG_NS = 'http://www.w3.org/2000/svg';
 export const SCROLL_REST_MS = 150;
 // How far the SVG reaches past each side of the view, in pixels; steps that
 // would move it further make the scroll first.
-export const VIEW_MARGIN = 1000;
-export const MARGIN_CLASS = 'kiv-view-margin';
+const VIEW_MARGIN = 1000;
+const MARGIN_CLASS = 'kiv-view-margin';
 
 // The canvas's ways to read or change the view: each makes the pending
 // scroll first, so that it sees the view the user sees.
@@ -77,14 +76,13 @@ export default class DeferredScroll {
   private readonly canvas: CanvasLike;
   private readonly moveCanvas: MoveCanvasLike;
   private readonly eventBus: EventBusLike;
-  private readonly scrollView: (delta: ScrollDelta) => unknown;
+  private readonly scrollView: (delta?: Partial<ScrollDelta>) => unknown;
 
   constructor(canvas: CanvasLike, zoomScroll: ZoomScrollLike, moveCanvas: MoveCanvasLike, eventBus: EventBusLike) {
     this.canvas = canvas;
     this.moveCanvas = moveCanvas;
     this.eventBus = eventBus;
-    const scroll = canvas.scroll.bind(canvas);
-    this.scrollView = scroll;
+    this.scrollView = canvas.scroll.bind(canvas);
     this.frameView();
     for (const name of VIEW_METHODS) {
       const method = canvas[name];
@@ -102,7 +100,7 @@ export default class DeferredScroll {
         return undefined;
       }
       this.settle();
-      return scroll(delta);
+      return this.scrollView(delta);
     };
     zoomScroll.scroll = (delta) => this.step(delta);
     eventBus.on('diagram.clear', FIRST, () => this.settle());
