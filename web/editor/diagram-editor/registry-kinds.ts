@@ -1,6 +1,5 @@
-// The kinds the page has registered, read afresh at every lookup.
-import { get } from 'svelte/store';
+// The kinds the page has registered, as they are at every lookup.
 import { typeRegistry } from '../../kinds';
-import { kindLookupOver, type KindSource } from '../kind-lookup';
+import { registeredKinds, type KindSource } from '../kind-lookup';
 
-export const registryKinds: KindSource = () => kindLookupOver(get(typeRegistry).types.values());
+export const registryKinds: KindSource = registeredKinds(typeRegistry);

@@ -1,5 +1,5 @@
-// How the editor finds an element's kind: over a snapshot of the registered
-// kinds taken at the moment of use, first match in registration order.
+// How the editor finds an element's kind: over the registered kinds as they
+// are at the moment of use, first match in registration order.
 import type { TypeDefinition } from '../../kinds/types';
 
 export interface KindLookup {
@@ -7,19 +7,56 @@ export interface KindLookup {
   getByBpmnTypeAndEvent(bpmnType: string, eventDefinitionType?: string): TypeDefinition | undefined;
 }
 
-/** Builds a fresh lookup each time it is called, so registry changes show. */
+/** Answers a lookup over the kinds registered when it is called, so registry changes show. */
 export type KindSource = () => KindLookup;
 
 export const PLAIN_TASK_TYPE = 'bpmn:Task';
 
+/**
+ * A lookup over a snapshot of `types`. The first kind in order wins each
+ * key; the keys are indexed once, since the renderer asks for every task it
+ * draws (thousands in one import).
+ */
 export function kindLookupOver(types: Iterable<TypeDefinition>): KindLookup {
-  const snapshot = [...types];
+  const byStepType = new Map<string | undefined, TypeDefinition>();
+  const byBpmnType = new Map<string | undefined, Map<string | undefined, TypeDefinition>>();
+  for (const kind of types) {
+    if (!byStepType.has(kind.stepType)) byStepType.set(kind.stepType, kind);
+    let byEvent = byBpmnType.get(kind.bpmnType);
+    if (!byEvent) byBpmnType.set(kind.bpmnType, (byEvent = new Map()));
+    if (!byEvent.has(kind.eventDefinitionType)) byEvent.set(kind.eventDefinitionType, kind);
+  }
   return {
-    getByStepType: (stepType) => snapshot.find((kind) => kind.stepType === stepType),
-    getByBpmnTypeAndEvent: (bpmnType, eventDefinitionType) =>
-      snapshot.find(
-        (kind) => kind.bpmnType === bpmnType && kind.eventDefinitionType === eventDefinitionType,
-      ),
+    getByStepType: (stepType) => byStepType.get(stepType),
+    getByBpmnTypeAndEvent: (bpmnType, eventDefinitionType) => byBpmnType.get(bpmnType)?.get(eventDefinitionType),
+  };
+}
+
+/** What `registeredKinds` follows of a registry. */
+export interface RegisteredKinds {
+  subscribe(run: (state: { readonly types: ReadonlyMap<string, TypeDefinition> }) => void): unknown;
+}
+
+const NO_KINDS: ReadonlyMap<string, TypeDefinition> = new Map();
+
+/**
+ * The kinds of a registry as they are at each call. The registry makes a
+ * new map of kinds whenever kinds are entered or removed, so one lookup
+ * serves every call until the next such change.
+ */
+export function registeredKinds(registry: RegisteredKinds): KindSource {
+  let types = NO_KINDS;
+  let built: { over: ReadonlyMap<string, TypeDefinition>; lookup: KindLookup } | undefined;
+  let following = false;
+  return () => {
+    // Followed from the first call on, for as long as the registry lives:
+    // reading the store at every call would subscribe and unsubscribe each time.
+    if (!following) {
+      registry.subscribe((state) => (types = state.types));
+      following = true;
+    }
+    if (built?.over !== types) built = { over: types, lookup: kindLookupOver(types.values()) };
+    return built.lookup;
   };
 }
 
