@@ -334,3 +334,28 @@ test('the toolkit watermark stays visible and uncovered', async () => {
   truthy(top && mark.contains(top), 'watermark on top');
   editor.close();
 });
+
+test('a removal lays no overlay box into the page for what it removes, and takes out the boxes it had', async () => {
+  const nodes = Array.from({ length: 6 }, (_, index) => ({ id: `Task_${index}`, attrs: `name="Step ${index}"` }));
+  const editor = await openEditor({ xml: diagram(nodes, [{ id: 'Flow_1', from: 'Task_0', to: 'Task_1' }], '', 3) });
+  const overlays = editor.service('overlays');
+  const modeling = editor.service('modeling');
+  const layer = editor.host.querySelector('.djs-overlay-container')!;
+  const boxes = () => layer.querySelectorAll('.djs-overlays').length;
+  const mark = (id: string) => overlays.add(id, { position: { top: 0, left: 0 }, html: '<div class="kiv-test-mark">!</div>' });
+  const marked = mark('Task_1');
+  equal(boxes(), 1, 'boxes before the removal');
+
+  const laidIn = new MutationObserver(() => undefined);
+  laidIn.observe(layer, { childList: true });
+  modeling.removeElements(editor.service('elementRegistry').filter((element: any) => element.type === 'bpmn:Task'));
+  const added = laidIn.takeRecords().reduce((count, record) => count + record.addedNodes.length, 0);
+  laidIn.disconnect();
+  equal(added, 0, 'boxes laid into the page while removing six tasks and a flow');
+  equal([boxes(), overlays.get(marked)], [0, null], 'boxes and the overlay after the removal');
+
+  editor.service('commandStack').undo();
+  mark('Task_2');
+  equal(boxes(), 1, 'boxes after the undo and a new overlay');
+  editor.close();
+});
