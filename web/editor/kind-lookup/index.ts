@@ -46,15 +46,11 @@ const NO_KINDS: ReadonlyMap<string, TypeDefinition> = new Map();
  */
 export function registeredKinds(registry: RegisteredKinds): KindSource {
   let types = NO_KINDS;
+  // Followed for as long as the registry lives: reading the store at every
+  // call would subscribe and unsubscribe each time.
+  registry.subscribe((state) => (types = state.types));
   let built: { over: ReadonlyMap<string, TypeDefinition>; lookup: KindLookup } | undefined;
-  let following = false;
   return () => {
-    // Followed from the first call on, for as long as the registry lives:
-    // reading the store at every call would subscribe and unsubscribe each time.
-    if (!following) {
-      registry.subscribe((state) => (types = state.types));
-      following = true;
-    }
     if (built?.over !== types) built = { over: types, lookup: kindLookupOver(types.values()) };
     return built.lookup;
   };
