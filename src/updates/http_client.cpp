@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/identity.hpp"
+#include "updates/url_scheme.hpp"
 
 namespace kiv::updates {
 namespace {
@@ -168,7 +169,7 @@ Result<HttpResponse> HttpClient::get(const HttpRequest& request, const BodyProgr
     transfer.response.bodyFailed = true;
     return std::move(transfer.response);
   }
-  const std::string urlPart = " for url (" + request.url + ")";
+  const std::string urlPart = " for url (" + url_for_text(request.url) + ")";
   if (rc == CURLE_TOO_MANY_REDIRECTS) return Error{"error following redirect" + urlPart};
   return Error{"error sending request" + urlPart};
 }

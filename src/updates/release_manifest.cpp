@@ -33,7 +33,8 @@ Result<std::string> required_string(const json& object, std::string_view name) {
 
 Status check_absolute_url(const std::string& url) {
   if (auto scheme = url_scheme(url); !scheme) {
-    return Error{"invalid value for `url`: `" + url + "` is not an absolute URL (" + scheme.error() + ")"};
+    return Error{"invalid value for `url`: `" + url_for_text(url) + "` is not an absolute URL (" +
+                 scheme.error() + ")"};
   }
   return Status::ok();
 }

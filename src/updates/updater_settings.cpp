@@ -18,7 +18,8 @@ Result<UpdaterSettings> read_updater_settings(const config::PluginSettings& plug
       if (!url.is_string()) return Error{"invalid type in `endpoints`: expected a URL text"};
       const std::string text = url.get<std::string>();
       auto scheme = url_scheme(text);
-      if (!scheme) return Error{"invalid value in `endpoints`: `" + text + "`: " + scheme.error()};
+      if (!scheme)
+        return Error{"invalid value in `endpoints`: `" + url_for_text(text) + "`: " + scheme.error()};
       if (scheme.value() != "https") {
         return Error{"The configured updater endpoint must use a secure protocol like `https`."};
       }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kiv::updates {
@@ -23,6 +24,18 @@ Result<std::string> url_scheme(const std::string& url) {
   std::string out(scheme);
   curl_free(scheme);
   return out;
+}
+
+std::string url_for_text(std::string_view url) {
+  std::string shown(url);
+  // Everything up to the last "@" before the path is user information,
+  // however the rest is written: more goes than a parser would take, never less.
+  const std::size_t scheme = shown.find("://");
+  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = std::min(shown.find_first_of("/\\", start), shown.size());
+  const std::size_t at = end == start ? std::string::npos : shown.rfind('@', end - 1);
+  if (at != std::string::npos && at >= start) shown.erase(start, at + 1 - start);
+  return shown.substr(0, shown.find_first_of("?#"));
 }
 
 }  // namespace kiv::updates

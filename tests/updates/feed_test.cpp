@@ -10,7 +10,10 @@
 #include "fakes.hpp"
 #include "https_test_server.hpp"
 #include "test_signer.hpp"
+#include "updates/pending_update.hpp"
+#include "updates/update_service.hpp"
 #include "updates/updater.hpp"
+#include "updates/url_scheme.hpp"
 
 namespace kiv::updates {
 namespace {
@@ -348,6 +351,79 @@ TEST_F(Feed, APackagePastTheBuildsLimitIsRefusedUnread) {
       EXPECT_LE(received, c.limit) << label;
     }
     serve({200, manifest("0.4.7").dump(), {}, false});
+  }
+}
+
+TEST(UrlForText, LeavesOutUserInformationQueryAndFragment) {
+  const struct {
+    std::string url;
+    std::string shown;
+  } cases[] = {
+      {"https://releases.example/public/releases/latest.json",
+       "https://releases.example/public/releases/latest.json"},
+      {"https://user:secret@releases.example/p", "https://releases.example/p"},
+      {"https://user@releases.example:8443/p", "https://releases.example:8443/p"},
+      {"https://a:b@c@releases.example/p", "https://releases.example/p"},
+      {"https://user:se?cret@releases.example/p", "https://releases.example/p"},
+      {"https://user:se#cret@releases.example/", "https://releases.example/"},
+      {"https://u:p@[::1]:8443/p", "https://[::1]:8443/p"},
+      {"https://u:p@releases.example", "https://releases.example"},
+      {"https://u:p@releases.example\\p", "https://releases.example\\p"},
+      {"HTTPS://U:P@RELEASES.EXAMPLE/", "HTTPS://RELEASES.EXAMPLE/"},
+      {"user:secret@releases.example/p", "releases.example/p"},
+      {"https://releases.example/p?token=abc&x=1", "https://releases.example/p"},
+      {"https://releases.example/p#key=abc", "https://releases.example/p"},
+      {"https://releases.example/a@b/p", "https://releases.example/a@b/p"},
+      {"https://releases.example/p?to=a@b", "https://releases.example/p"},
+      {"https:///p", "https:///p"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_for_text(c.url), c.shown) << c.url;
+}
+
+// Credentials in the configured endpoint or in the manifest's package URL
+// reach neither the command's answer nor the start-up check's event.
+TEST_F(Feed, CredentialsInUrlsStayOutOfTheTexts) {
+  const std::string refused = refused_url();  // https://127.0.0.1:<port>/public/releases/latest.json
+  const std::string withSecrets = "https://user:s3cret@" + refused.substr(8) + "?token=t0ken";
+  const std::string shown = refused;
+  testing::FakeApp app;
+  app.state().manage(std::make_shared<PendingUpdate>());
+  UpdateEnvironment env;
+  env.trust = TlsTrust{server.certificate_file(), ""};
+  env.programFile = []() -> Result<std::filesystem::path> {
+    return std::filesystem::path("/opt/kiv/kiv-strovo");
+  };
+  const UpdateService service(std::move(env));
+  const auto flat = [&](const std::string& url) {
+    return json{{"version", "0.4.7"}, {"url", url}, {"signature", signer.signature_base64(package_bytes())}}
+        .dump();
+  };
+  const struct {
+    std::string label;
+    std::string endpoint;
+    std::string manifest;  // served at the feed's path
+    std::string error;
+  } cases[] = {
+      {"endpoint", withSecrets, "", "error sending request for url (" + shown + ")"},
+      {"package", server.url(kFeedPath), flat(withSecrets), "error sending request for url (" + shown + ")"},
+      {"bad package URL", server.url(kFeedPath), flat("https://user:s3cret@exa mple/p?token=t0ken"),
+       "invalid value for `url`: `https://exa mple/p` is not an absolute URL (Bad hostname)"},
+      {"bad endpoint", "https://user:s3cret@exa mple/p?token=t0ken", "",
+       "invalid value in `endpoints`: `https://exa mple/p`: Bad hostname"},
+  };
+  for (const auto& c : cases) {
+    serve({200, c.manifest, {}, false});
+    app.set_updater(json{{"endpoints", {c.endpoint}}, {"pubkey", signer.public_key_base64()}});
+    auto answer = service.check_for_updates(app, app);
+    ASSERT_FALSE(answer) << c.label;
+    EXPECT_EQ(answer.error(), c.error) << c.label;
+    service.startup_update_check(app, app);
+    ASSERT_FALSE(app.emitted().empty()) << c.label;
+    EXPECT_EQ(app.emitted().back(), (std::pair<std::string, json>{"update:error", c.error})) << c.label;
+    for (const char* secret : {"s3cret", "t0ken", "user"}) {
+      EXPECT_EQ(answer.error().find(secret), std::string::npos) << c.label;
+    }
   }
 }
 
