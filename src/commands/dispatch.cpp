@@ -70,11 +70,14 @@ Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, con
   return open_file_in_new_window(app, *pending.value(), std::move(path.value()), x.value(), y.value());
 }
 
-Result<nlohmann::json> run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates) {
-  if (!updates.check) return Error{"updates are not available in this build"};
-  auto version = updates.check(app, app);
-  if (!version) return Error{version.error()};
-  return version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr);
+void run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates, const Invocation& call,
+                           ResponderPtr reply) {
+  if (!updates.check) return reply->reject("updates are not available in this build");
+  updates.check(
+      app, call.windowLabel, [reply = std::move(reply)](const Result<std::optional<std::string>>& version) {
+        if (!version) return reply->reject(version.error());
+        reply->resolve(version.value() ? nlohmann::json(*version.value()) : nlohmann::json(nullptr));
+      });
 }
 
 Result<nlohmann::json> run_answer_relaunch(const Invocation& call, const UpdateCommands& updates) {
@@ -114,8 +117,7 @@ bool dispatch_command(platform::AppHandle& app, const UpdateCommands& updates, I
   } else if (name == "open_file_in_new_window") {
     spawn_task(app, std::move(call), std::move(reply), run_open_file_in_new_window);
   } else if (name == "check_for_updates") {
-    spawn_task(app, std::move(call), std::move(reply),
-               [&updates](platform::AppHandle& a, const Invocation&) { return run_check_for_updates(a, updates); });
+    run_check_for_updates(app, updates, call, std::move(reply));
   } else if (name == "install_update") {
     app.spawn([&app, &updates, window = call.windowLabel, reply = std::move(reply)] {
       if (!updates.install) {

@@ -13,12 +13,14 @@
 
 namespace kiv::commands {
 
-// The bodies of the update commands, supplied by the update code. Both run on
-// a worker.
+// The bodies of the update commands, supplied by the update code.
 struct UpdateCommands {
-  // The version of the update now downloaded, none when there is none.
-  std::function<Result<std::optional<std::string>>(platform::AppCore&, platform::PageEvents&)> check;
-  // For the page of the window named: asks every window about its unsaved
+  using CheckAnswer = std::function<void(const Result<std::optional<std::string>>&)>;
+  // Called on the GUI thread for the page of the window named; `answer`
+  // hears from a worker the version of the update now downloaded, none when
+  // there is none. Calls while a check runs share its answer.
+  std::function<void(platform::AppHandle&, const std::string& window, CheckAnswer answer)> check;
+  // On a worker, for the page of the window named: asks every window about its unsaved
   // changes, installs the downloaded update and restarts. Answers none when
   // a window's answer stopped the relaunch; otherwise returns only on failure.
   std::function<std::optional<Error>(platform::AppHandle&, const std::string& window)> install;

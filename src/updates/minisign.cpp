@@ -138,8 +138,9 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
   return Status::ok();
 }
 
-Status verify_package_signature(std::string_view publicKeyBase64, std::string_view signatureBase64,
-                                std::span<const std::uint8_t> data) {
+Result<std::string> verified_trusted_comment(std::string_view publicKeyBase64,
+                                             std::string_view signatureBase64,
+                                             std::span<const std::uint8_t> data) {
   auto keyText = decode_text(publicKeyBase64);
   if (!keyText) return Error{keyText.error()};
   auto key = parse_minisign_public_key(keyText.value());
@@ -148,7 +149,15 @@ Status verify_package_signature(std::string_view publicKeyBase64, std::string_vi
   if (!signatureText) return Error{signatureText.error()};
   auto signature = parse_minisign_signature(signatureText.value());
   if (!signature) return Error{signature.error()};
-  return verify_minisign(key.value(), signature.value(), data);
+  if (Status s = verify_minisign(key.value(), signature.value(), data); !s) return Error{s.error()};
+  return std::move(signature.value().trustedComment);
+}
+
+Status verify_package_signature(std::string_view publicKeyBase64, std::string_view signatureBase64,
+                                std::span<const std::uint8_t> data) {
+  auto comment = verified_trusted_comment(publicKeyBase64, signatureBase64, data);
+  if (!comment) return Error{comment.error()};
+  return Status::ok();
 }
 
 }  // namespace kiv::updates

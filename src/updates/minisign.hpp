@@ -42,5 +42,9 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
 // the complete key file and signature file.
 Status verify_package_signature(std::string_view publicKeyBase64, std::string_view signatureBase64,
                                 std::span<const std::uint8_t> data);
+// The same check, answering the signature's trusted comment once it verified.
+Result<std::string> verified_trusted_comment(std::string_view publicKeyBase64,
+                                             std::string_view signatureBase64,
+                                             std::span<const std::uint8_t> data);
 
 }  // namespace kiv::updates

@@ -19,8 +19,11 @@ RelaunchQuestions& relaunch_questions() {
 
 }  // namespace
 
-Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages) {
-  return program_service().check_for_updates(app, pages);
+void check_for_updates(platform::AppHandle& app, const std::string& asking,
+                       std::function<void(const Result<std::optional<std::string>>&)> answer) {
+  program_service().check_for_updates_then(
+      app, app, [&app, asking](std::function<void()> check) { app.spawn_for(asking, std::move(check)); },
+      std::move(answer));
 }
 
 std::optional<Error> install_update(platform::AppHandle& app, const std::string& asking) {

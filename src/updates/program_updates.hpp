@@ -4,6 +4,7 @@
 // set-up hook call.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@
 
 namespace kiv::updates {
 
-// The command `check_for_updates`, on a worker: the version now downloaded,
-// or none.
-Result<std::optional<std::string>> check_for_updates(platform::AppCore& app, platform::PageEvents& pages);
+// The command `check_for_updates` of the page of window `asking`, on the GUI
+// thread: `answer` hears, from a worker, the version now downloaded, or none.
+// A call while a check runs joins that check and holds no worker meanwhile;
+// a new check runs on a worker of the asking window.
+void check_for_updates(platform::AppHandle& app, const std::string& asking,
+                       std::function<void(const Result<std::optional<std::string>>&)> answer);
 
 // The command `install_update` of the page of window `asking`, on a worker:
 // first every window's page asks about its unsaved changes, one window at a

@@ -23,7 +23,20 @@ Result<Updater> build_updater(platform::AppCore& app, const UpdateEnvironment& e
 
 UpdateService::UpdateService(UpdateEnvironment env) : env_(std::move(env)) {}
 
-Result<std::optional<std::string>> UpdateService::check_for_updates(platform::AppCore& app, platform::PageEvents& pages) const {
+UpdateService::CheckOutcome UpdateService::check_for_updates(platform::AppCore& app,
+                                                             platform::PageEvents& pages) const {
+  return checks_.run([&] { return check_once(app, pages); });
+}
+
+void UpdateService::check_for_updates_then(platform::AppCore& app, platform::PageEvents& pages,
+                                           const CheckFlight::Start& start,
+                                           CheckFlight::Answer answer) const {
+  // The app and its pages live as long as the process.
+  checks_.run_then([this, &app, &pages] { return check_once(app, pages); }, start, std::move(answer));
+}
+
+UpdateService::CheckOutcome UpdateService::check_once(platform::AppCore& app,
+                                                      platform::PageEvents& pages) const {
   auto updater = build_updater(app, env_);
   if (!updater) return Error{updater.error()};
   auto found = updater.value().check();

@@ -5,6 +5,7 @@
 #include "config/bounded_json.hpp"
 #include "updates/http_status.hpp"
 #include "updates/minisign.hpp"
+#include "updates/package_version_check.hpp"
 #include "updates/release_manifest.hpp"
 
 namespace kiv::updates {
@@ -102,7 +103,13 @@ Result<std::vector<std::uint8_t>> Updater::download_and_verify(const UpdateRecor
   if (r.tooLarge) return too_large("The update package", settings_.maxPackageBytes);
   if (r.bodyFailed) return Error{kBodyUnreadable};
   if (onFinish) onFinish();
-  if (Status s = verify_package_signature(settings_.publicKey, record.signature, r.body); !s) {
+  auto comment = verified_trusted_comment(settings_.publicKey, record.signature, r.body);
+  if (!comment) return Error{comment.error()};
+  // The signature binds the bytes only: the package must also be the release
+  // that the (unsigned) manifest offers.
+  const auto offered = config::parse_semver(record.version);
+  if (!offered) return Error{"invalid semantic version `" + record.version + "`"};
+  if (Status s = check_package_version(record.packageKind, r.body, comment.value(), *offered, current_); !s) {
     return Error{s.error()};
   }
   return std::move(r.body);

@@ -32,7 +32,8 @@ class Updater {
   // None when the feed offers nothing newer than the running version.
   Result<std::optional<UpdateRecord>> check() const;
 
-  // The package bytes, only once they verify against the configured key.
+  // The package bytes, only once they verify against the configured key and
+  // the package declares itself the offered release (package_version_check.hpp).
   // `onChunk` hears of each piece of the body as it arrives, `onFinish` of
   // its end (before the check); either may be left out.
   Result<std::vector<std::uint8_t>> download_and_verify(const UpdateRecord& record, const BodyProgress& onChunk = {},

@@ -207,14 +207,25 @@ TEST_F(Dispatch, AFailedBuildUsesUpItsNumberAndKeepsTheQueuedFile) {
   EXPECT_EQ(app.built.back().label, "window-w0000000000000001");
 }
 
-TEST_F(Dispatch, UpdateCommandsRunTheirBodiesOnAWorker) {
-  updates.check = [](platform::AppCore&, platform::PageEvents&) -> Result<std::optional<std::string>> { return std::optional<std::string>{"0.5.0"}; };
+// The check hands its answer back when it has one (its body decides where
+// it runs); the installation runs on a worker.
+TEST_F(Dispatch, UpdateCommandsAnswerWithTheirBodiesOutcome) {
+  std::vector<std::string> asking;
+  updates.check = [&](platform::AppHandle&, const std::string& window,
+                      const UpdateCommands::CheckAnswer& answer) {
+    asking.push_back(window);
+    answer(asking.size() == 1 ? Result<std::optional<std::string>>(std::optional<std::string>{"0.5.0"})
+                              : Result<std::optional<std::string>>(Error{"feed unreachable"}));
+  };
   updates.install = [](platform::AppHandle&, const std::string&) -> std::optional<Error> { return Error{"no update is pending"}; };
   ASSERT_TRUE(call("check_for_updates", {{"ignored", true}}));
+  ASSERT_TRUE(call("check_for_updates", json::object()));
   ASSERT_TRUE(call("install_update", json::object()));
-  EXPECT_EQ(app.spawned, 2);
+  EXPECT_EQ(app.spawned, 1);
+  EXPECT_EQ(asking, (std::vector<std::string>{"main", "main"}));
   EXPECT_EQ(log.answers[0].value, "0.5.0");
-  EXPECT_EQ(log.answers[1].failure, "no update is pending");
+  EXPECT_EQ(log.answers[1].failure, "feed unreachable");
+  EXPECT_EQ(log.answers[2].failure, "no update is pending");
 }
 
 TEST(WindowCommands, LabelsArePaddedLowerCaseHex) {

@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
+#include <thread>
+
+#include "../wait_bounds.hpp"
 
 #include "fakes.hpp"
 #include "https_test_server.hpp"
+#include "test_packages.hpp"
 #include "test_signer.hpp"
 #include "updates/pending_update.hpp"
 #include "updates/update_service.hpp"
@@ -192,17 +200,102 @@ TEST_F(Updates, InstallingReplacesTheProgramAndRestartsWithTheSameArguments) {
 }
 
 TEST_F(Updates, AFailedInstallationDropsThePackage) {
+  const testing::Bytes deb = testing::hand_made_deb({.version = "0.4.7"});
+  serve("0.4.7", std::string(deb.begin(), deb.end()));
+  runner->outcomes = {{"pkexec", {1, ""}}, {"sudo", {1, ""}}};
   ASSERT_TRUE(service(PackageKind::Debian).check_for_updates(app, app));
   const Status failed = service(PackageKind::Debian).install_update(app, app);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "invalid updater binary format");
-  EXPECT_TRUE(runner->runs.empty());
+  EXPECT_EQ(failed.error(), "Failed to install package");
   EXPECT_TRUE(restarter->restarts.empty());
   EXPECT_EQ(read_file(programFile), "old program");
 
   const Status again = service(PackageKind::Debian).install_update(app, app);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), "No downloaded update is pending. Try checking for updates again.");
+}
+
+// Checks that come while one runs wait for it and answer what it found: the
+// feed is asked once and the package downloaded once, whoever asked first
+// (the start-up check among them).
+TEST_F(Updates, ConcurrentChecksShareOneDownload) {
+  constexpr std::size_t kCallers = 6;
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::size_t packageRequests = 0;
+  // The manifest answers `status` once every caller is in.
+  const auto hold_manifest = [&](int status) {
+    {
+      std::lock_guard lock(mutex);
+      release = false;
+    }
+    const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+    const json manifest = {
+        {"version", "0.4.7"}, {"url", server.url("/pkg")}, {"signature", signer.signature_base64(bytes)}};
+    server.handle([&, status, manifest](const TestRequest& r) {
+      std::unique_lock lock(mutex);
+      if (r.path == "/pkg") {
+        ++packageRequests;
+        return TestResponse{200, "new", {}, false};
+      }
+      released.wait(lock, [&] { return release; });
+      return TestResponse{status, manifest.dump(), {}, false};
+    });
+  };
+  // The start-up check, which waits on its thread, and kCallers - 1 checks on
+  // request, which hold no thread while they wait, all at once.
+  const UpdateService checks = service();
+  std::vector<Result<std::optional<std::string>>> answers(kCallers, Error{"not answered"});
+  const auto check_all_at_once = [&] {
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { checks.startup_update_check(app, app); });
+    for (std::size_t i = 1; i < kCallers; ++i) {
+      checks.check_for_updates_then(
+          app, app, [&](std::function<void()> check) { threads.emplace_back(std::move(check)); },
+          [&, i](const Result<std::optional<std::string>>& answer) { answers[i] = answer; });
+    }
+    const auto bound =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kiv::testing::wait_bound_ms());
+    while (checks.waiting_checks() < kCallers - 1 && std::chrono::steady_clock::now() < bound) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(checks.waiting_checks(), kCallers - 1);
+    EXPECT_LE(threads.size(), 2u);  // the start-up check's and at most one check's
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    released.notify_all();
+    for (auto& t : threads) t.join();
+  };
+
+  hold_manifest(200);
+  check_all_at_once();
+  for (std::size_t i = 1; i < kCallers; ++i) {
+    ASSERT_TRUE(answers[i]) << i << ": " << answers[i].error();
+    EXPECT_EQ(answers[i].value(), "0.4.7") << i;
+  }
+  EXPECT_EQ(packageRequests, 1u);
+  EXPECT_EQ(server.requests().size(), 2u);  // one manifest, one package
+  EXPECT_EQ(app.emitted(), (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}}));
+
+  // A failure is every caller's answer, and the start-up check alone reports it.
+  hold_manifest(500);
+  check_all_at_once();
+  const std::string failed = "Could not fetch a valid release JSON from the remote";
+  for (std::size_t i = 1; i < kCallers; ++i) {
+    ASSERT_FALSE(answers[i]) << i;
+    EXPECT_EQ(answers[i].error(), failed) << i;
+  }
+  EXPECT_EQ(server.requests().size(), 3u);
+  EXPECT_EQ(app.emitted(),
+            (std::vector<std::pair<std::string, json>>{{"update:ready", "0.4.7"}, {"update:error", failed}}));
+
+  // Once a check has ended, the next one asks the feed again.
+  serve("0.4.7");
+  ASSERT_TRUE(checks.check_for_updates(app, app));
+  EXPECT_EQ(server.requests().size(), 5u);
 }
 
 TEST_F(Updates, NothingPendingBeforeAnyCheck) {
