@@ -49,11 +49,12 @@ function makeCertificate(dir) {
   return { certFile, keyFile };
 }
 
-// The signature text of `bytes` (the .minisig file), Base64 as the manifest carries it.
-function sign(dir, keyFile, bytes) {
+// The signature text of `bytes` (the .minisig file) with `comment` as its
+// trusted comment, Base64 as the manifest carries it.
+function sign(dir, keyFile, bytes, comment) {
   const file = join(dir, `signed-${Date.now()}-${Math.random().toString(16).slice(2)}`);
   writeFileSync(file, bytes);
-  run('minisign', ['-S', '-s', keyFile, '-m', file, '-x', `${file}.minisig`, '-t', 'file:package']);
+  run('minisign', ['-S', '-s', keyFile, '-m', file, '-x', `${file}.minisig`, '-t', comment]);
   const signature = spawnSync('base64', ['-w0', `${file}.minisig`], { encoding: 'utf8' }).stdout;
   rmSync(file, { force: true });
   rmSync(`${file}.minisig`, { force: true });
@@ -69,6 +70,8 @@ const asBytes = (value) => (Buffer.isBuffer(value) ? value : Buffer.from(value))
  * - packageName: the package's file name in its URL (default "kiv-strovo.AppImage")
  * - signature: "valid" (default), "wrong" (a valid signature of other bytes)
  *   or the Base64 text to put in the manifest as it is
+ * - trustedComment: the signature's trusted comment (default "file:package";
+ *   a publisher may bind the version there: "file:package\tversion:9.9.9")
  * - manifestStatus, packageStatus: HTTP statuses (default 200)
  * - manifest: a body (text, Buffer or object) served in place of the built manifest
  * - platform: a platform key ("linux-x86_64-deb"): the manifest offers the
@@ -84,13 +87,16 @@ export async function startUpdateFeed(options = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'kiv-feed-'));
   const { certFile, keyFile: tlsKeyFile } = makeCertificate(dir);
   const settings = { version: '9.9.9', package: 'package', packageName: 'kiv-strovo.AppImage', signature: 'valid',
-    manifestStatus: 200, packageStatus: 200 };
-  let signed = null; // { bytes, signature } of the last signing
+    trustedComment: 'file:package', manifestStatus: 200, packageStatus: 200 };
+  let signed = null; // { bytes, comment, signature } of the last signing
   const signatureText = () => {
     const bytes = asBytes(settings.package);
     if (settings.signature !== 'valid' && settings.signature !== 'wrong') return settings.signature;
     const over = settings.signature === 'wrong' ? Buffer.concat([bytes, Buffer.from('tampered')]) : bytes;
-    if (!signed || !signed.bytes.equals(over)) signed = { bytes: over, signature: sign(dir, keyFile, over) };
+    const comment = settings.trustedComment;
+    if (!signed || !signed.bytes.equals(over) || signed.comment !== comment) {
+      signed = { bytes: over, comment, signature: sign(dir, keyFile, over, comment) };
+    }
     return signed.signature;
   };
   const set = (changes) => {

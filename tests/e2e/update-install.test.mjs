@@ -13,7 +13,9 @@ import { after, afterEach, before, describe, it } from 'node:test';
 
 import { Desktop, waitFor } from './harness.mjs';
 import { MANIFEST_PATH, startUpdateFeed } from './update-feed.mjs';
-import { ARGS, argumentsOf, programOfKind, recorded, recorder, startWithUpdateCheck, updateReady } from './update-support.mjs';
+import {
+  ARGS, argumentsOf, debPackage, programOfKind, recorded, recorder, startWithUpdateCheck, updateReady,
+} from './update-support.mjs';
 
 describe('relaunch by package kind', () => {
   let desktop;
@@ -55,7 +57,7 @@ describe('relaunch by package kind', () => {
   });
 
   it('a Debian package takes its own feed entry, installs through pkexec dpkg -i, or sudo with the password, and starts the installed program again', async () => {
-    const deb = Buffer.concat([Buffer.from('!<arch>\ndebian-binary   '), Buffer.alloc(200, 0x20)]);
+    const deb = debPackage(join(desktop.root, 'deb-package'), '9.9.9');
     feed = await startUpdateFeed({ version: '9.9.9', package: deb, packageName: 'kiv-strovo_9.9.9_amd64.deb',
       platform: 'linux-x86_64-deb' });
     // What each stand-in does after logging its arguments (and sudo its
