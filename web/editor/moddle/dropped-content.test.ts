@@ -1,7 +1,7 @@
 // What the reader leaves out of a file, as the window is to tell it.
 import { describe, expect, it } from 'vitest';
 import { BPMN_MODEL_NS } from '../namespace';
-import { diagramWith } from '../test-support/diagrams';
+import { diagramWith, flowElements } from '../test-support/diagrams';
 import { readXml } from '../test-support/moddle';
 import { droppedContent } from '.';
 
@@ -47,6 +47,59 @@ describe('content the reader leaves out', () => {
     expect(await droppedOn(xml)).toEqual(expected);
   });
 
+  // Each of these the reader passed over without a warning, and the next
+  // save wrote the file without it.
+  const planes = (first: string, second: string) =>
+    diagramWith('<bpmn:task id="T" />', ['T']).replace(
+      /<bpmndi:BPMNPlane id="BPMNPlane_1" bpmnElement="Process_1">(.*)<\/bpmndi:BPMNPlane>/,
+      `<bpmndi:BPMNPlane id="First" bpmnElement="Process_1">${first}</bpmndi:BPMNPlane><bpmndi:BPMNPlane id="Second" bpmnElement="Process_1">${second}</bpmndi:BPMNPlane>`,
+    );
+  const shape = (id: string) => `<bpmndi:BPMNShape id="${id}" bpmnElement="T"><dc:Bounds x="0" y="0" width="100" height="80" /></bpmndi:BPMNShape>`;
+  it.each([
+    [
+      'a second plane of a diagram, with its shapes, keeping the first',
+      planes(shape('Kept'), shape('Left')),
+      { count: 3, examples: [{ kind: 'BPMNPlane', id: 'Second' }] },
+      (definitions: any) => definitions.diagrams[0].plane.planeElement.map((entry: any) => entry.id),
+      ['Kept'],
+    ],
+    [
+      'a second extensionElements of one element, with what it holds',
+      diagramWith(
+        '<bpmn:task id="T"><bpmn:extensionElements><kiv:properties><kiv:property name="a" /></kiv:properties></bpmn:extensionElements>' +
+          '<bpmn:extensionElements><kiv:properties><kiv:property name="b" /><kiv:property name="c" /></kiv:properties></bpmn:extensionElements></bpmn:task>',
+      ),
+      { count: 4, examples: [{ kind: 'extensionElements' }] },
+      (definitions: any) => flowElements(definitions)[0].extensionElements.values[0].values.map((row: any) => row.name),
+      ['a'],
+    ],
+    [
+      'a second text of an annotation',
+      diagramWith('<bpmn:textAnnotation id="A"><bpmn:text>one</bpmn:text><bpmn:text>two</bpmn:text></bpmn:textAnnotation>'),
+      { count: 1, examples: [{ kind: 'text' }] },
+      (definitions: any) => definitions.rootElements[0].artifacts[0].text,
+      'one',
+    ],
+    [
+      'an integer attribute that is empty',
+      diagramWith('<bpmn:task id="T"><bpmn:standardLoopCharacteristics id="L" loopMaximum="" /></bpmn:task>'),
+      { count: 1, examples: [{ kind: 'attribute loopMaximum', id: 'L' }] },
+      (definitions: any) => flowElements(definitions)[0].loopCharacteristics.loopMaximum,
+      undefined,
+    ],
+    [
+      'a document type declaration after a comment',
+      diagramWith('<bpmn:task id="T" />').replace('?>\n', '?>\n<!-- made elsewhere -->\n<!DOCTYPE bpmn:definitions [<!ENTITY e "x">]>\n'),
+      { count: 1, examples: [{ kind: 'DOCTYPE' }] },
+      (definitions: any) => flowElements(definitions)[0].id,
+      'T',
+    ],
+  ])('counts %s', async (_, xml, expected, kept, keptValue) => {
+    const { definitions, warnings } = await readXml(xml);
+    expect(droppedContent(warnings, xml)).toEqual(expected);
+    expect(kept(definitions)).toEqual(keptValue);
+  });
+
   it('lists five of many, and counts them all', async () => {
     const tasks = Array.from({ length: 12 }, (_, index) => `<bpmn:task id="Twice" name="${index}" />`).join('');
     const dropped = await droppedOn(diagramWith(tasks));
@@ -60,5 +113,7 @@ describe('content the reader leaves out', () => {
     expect(await droppedOn(latin)).toBeNull();
     expect(droppedContent([{ message: 'multiple DI elements defined for <bpmn:Task id="T" />' }], '')).toBeNull();
     expect(await droppedOn(`<definitions xmlns="${BPMN_MODEL_NS}" id="D"><process id="P" /></definitions>`)).toBeNull();
+    // A declaration in a comment is none, nor one after the root's start.
+    expect(await droppedOn(diagramWith('<bpmn:task id="T" />').replace('?>', '?><!-- <!DOCTYPE x> -->'))).toBeNull();
   });
 });

@@ -4,10 +4,14 @@
 // belongs and drops references to ids it did not find. Each leaves only a
 // warning, and the next save writes the file without it. Warnings that lose
 // nothing (an encoding other than UTF-8, and the importer's about drawing)
-// are no loss.
+// are no loss. The file format's reading adds warnings of its own for what
+// it leaves out (`LostWarning`), each with what it counts.
 
 export interface DroppedItem {
-  /** The element's name without prefix, "text" or "reference". */
+  /**
+   * The element's name without prefix, "text", "reference", "DOCTYPE", or
+   * "attribute" and the attribute's name.
+   */
   kind: string;
   id?: string;
 }
@@ -24,7 +28,19 @@ interface Warning {
   message?: string;
   error?: { message?: string };
   value?: unknown;
+  lost?: { item: DroppedItem; count: number };
 }
+
+/** A warning of the file format's reading about something it left out. */
+export interface LostWarning {
+  message: string;
+  lost: { item: DroppedItem; count: number };
+}
+
+export const lostWarning = (message: string, item: DroppedItem, count: number): LostWarning => ({
+  message,
+  lost: { item, count },
+});
 
 const UNPARSABLE = /^unparsable content (.*?) ?detected\n\tline: (\d+)\n\tcolumn: (\d+)/;
 const NAMED_ID = /\bID <(.*)>$/;
@@ -42,9 +58,11 @@ function idAt(text: string, line: number, column: number): string | undefined {
 }
 
 const isReference = (warning: Warning) => (warning.message ?? '').startsWith('unresolved reference <');
-const isDropped = (warning: Warning) => isReference(warning) || UNPARSABLE.test(warning.message ?? '');
+const isDropped = (warning: Warning) =>
+  Boolean(warning.lost) || isReference(warning) || UNPARSABLE.test(warning.message ?? '');
 
 function droppedItem(warning: Warning, text: string): DroppedItem {
+  if (warning.lost) return warning.lost.item;
   if (isReference(warning)) {
     return { kind: 'reference', id: typeof warning.value === 'string' ? warning.value : undefined };
   }
@@ -62,7 +80,7 @@ export function droppedContent(warnings: readonly Warning[], text: string): Drop
   const examples: DroppedItem[] = [];
   for (const warning of warnings) {
     if (!isDropped(warning)) continue;
-    count++;
+    count += warning.lost?.count ?? 1;
     // Finding an id reads the text: only for the few that are shown.
     if (examples.length < DROPPED_EXAMPLES) examples.push(droppedItem(warning, text));
   }

@@ -2,8 +2,10 @@
 // writer cannot write, mended once the whole text is read:
 // - characters XML cannot carry (a character reference such as "&#1;"
 //   reads as one) are dropped from every text;
-// - a number that is not finite ("NaN", "Infinity", a word) is absent, as if
-//   the attribute was not there: drawing a shape of width NaN never ends;
+// - a number that is not finite ("NaN", "Infinity", a word, an empty text) is
+//   absent, as if the attribute was not there: drawing a shape of width NaN
+//   never ends. The next save writes the element without it, so each one
+//   is reported as left out;
 // - an element that declares `xmlns=""` is in no namespace, which the
 //   reader gives a made-up prefix bound to the empty URI that the writer
 //   cannot declare; it is named without a prefix instead;
@@ -13,6 +15,7 @@
 //   declares: the writer drops such attributes and cannot write such
 //   elements at all. The declaration and those names get a prefix of their
 //   own ("di_1"), as the writer would write it.
+import { lostWarning, type LostWarning } from './dropped-content';
 import { writtenModel, type ModelObject } from './written-model';
 import { dropForbiddenCharacters } from './xml-characters';
 
@@ -35,13 +38,17 @@ function repairGeneric(element: ModelObject): void {
   }
 }
 
-function repairTyped(element: ModelObject): void {
+function repairTyped(element: ModelObject, lost: LostWarning[]): void {
   const byName = element.$descriptor.propertiesByName ?? {};
   for (const name of Object.getOwnPropertyNames(element)) {
     if (!byName[name] || byName[name]!.isReference) continue;
     const value = element[name];
-    if (typeof value === 'number' && !Number.isFinite(value)) delete element[name];
-    else cleanText(element, name);
+    if (typeof value === 'number' && !Number.isFinite(value)) {
+      delete element[name];
+      const id = typeof element.id === 'string' ? element.id : undefined;
+      const item = { kind: `attribute ${name}`, ...(id === undefined ? {} : { id }) };
+      lost.push(lostWarning(`the number <${name}> is not one and is left out`, item, 1));
+    } else cleanText(element, name);
   }
   const attrs = element.$attrs as Record<string, unknown> | undefined;
   if (attrs) for (const name of Object.keys(attrs)) cleanText(attrs, name);
@@ -114,14 +121,17 @@ function rebindClashingPrefixes(element: ModelObject, model: Metamodel): void {
   }
 }
 
-export function repairReadModel(root: unknown): void {
+/** Mends what was read from `root`; answers what it left out. */
+export function repairReadModel(root: unknown): LostWarning[] {
+  const lost: LostWarning[] = [];
   const elements = writtenModel(root).elements;
   for (const element of elements) {
     if (element.$descriptor?.isGeneric) repairGeneric(element);
-    else if (element.$descriptor) repairTyped(element);
+    else if (element.$descriptor) repairTyped(element, lost);
   }
   const model = (root as { $model?: Metamodel } | undefined)?.$model;
   if (model) for (const element of elements) rebindClashingPrefixes(element, model);
+  return lost;
 }
 
 /** A value with the characters XML cannot carry dropped, model objects included. */

@@ -6,7 +6,7 @@ import { DiagramWriter, type StageName } from './diagram-writer';
 
 // The order the saved text depends on: the file format's model fix-ups, the
 // file's diagram data put back, then the text passes.
-const ORDER: StageName[] = ['plainAttributes', 'writtenValues', 'setPropertiesOnly', 'fileDi', 'xmlCharacters', 'layout'];
+const ORDER: StageName[] = ['plainAttributes', 'writtenValues', 'setPropertiesOnly', 'fileDi', 'ownPrefixes', 'xmlCharacters', 'layout'];
 
 /** A writer whose stages note what they do to a model of one list. */
 function recordingWriter(serialize = (model: string[]) => Promise.resolve({ xml: model.join(',') })) {

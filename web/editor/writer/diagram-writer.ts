@@ -29,15 +29,17 @@ export type Serializer = (element: unknown, options: WriteOptions) => Promise<{ 
 
 /**
  * The stages in the order they run. The file format's model fix-ups see the
- * model as the editor holds it; the file's diagram data is put back last,
- * right before serializing. Then the text passes: plain attributes back in
- * place, the characters a file cannot hold, the layout.
+ * model as the editor holds it; the file's diagram data is put back after them, and
+ * then each element that needs one declares its prefix, right before
+ * serializing. Then the text passes: plain attributes back in place, the
+ * characters a file cannot hold, the layout.
  */
 export const WRITE_STAGES = [
   'plainAttributes',
   'writtenValues',
   'setPropertiesOnly',
   'fileDi',
+  'ownPrefixes',
   'xmlCharacters',
   'layout',
 ] as const;

@@ -2,6 +2,7 @@
 // each takes a text and a source of random numbers and gives a text that
 // other tools, damaged files or hostile input could hand the editor.
 
+import { BPMN_DI_NS as BPMN_DI, DD_DI_NS as DD_DI } from '../../namespace';
 import type { Random } from '../seeded-random';
 
 const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
@@ -72,6 +73,20 @@ export const MUTATIONS: Record<string, (text: string, random: Random) => string>
       // An attribute in the element's own namespace.
       () => replaceOne(text, /<([\w-]+):task\b/, random, (match) => `${match[0]} ${match[1]}:own="o"`),
     ])(),
+  // A child its parent holds once, given twice: the reader keeps the first.
+  repeatedChild: (text, random) =>
+    pick(random, [
+      () => replaceOne(text, /<\/([\w-]+:)?BPMNPlane>/, random, (match) => `${match[0]}<${match[1] ?? ''}BPMNPlane id="Again_${below(random, 1000)}" />`),
+      () => insertInto(text, random, '<bpmn:extensionElements><v:one xmlns:v="urn:fuzz" /></bpmn:extensionElements><bpmn:extensionElements><v:two xmlns:v="urn:fuzz" /></bpmn:extensionElements>'),
+    ])(),
+  emptyNumber: (text, random) => insertInto(text, random, '<bpmn:standardLoopCharacteristics loopMaximum="" />'),
+  doctype: (text) => text.replace(/^(<\?xml[^>]*\?>)?/, `$1<!DOCTYPE definitions [<!ENTITY e "${'x'.repeat(10)}">]>`),
+  // Each edge binds di to BPMN's DI, each waypoint binds it back.
+  diRebound: (text, random) => {
+    if (!text.includes(`xmlns:di="${DD_DI}"`)) return text;
+    return replaceOne(text, /<bpmndi:BPMNEdge\b([^>]*)>([^]*?)<\/bpmndi:BPMNEdge>/, random, (match) =>
+      `<di:BPMNEdge xmlns:di="${BPMN_DI}"${match[1]}>${match[2].replace(/<di:waypoint\b/g, `<di:waypoint xmlns:di="${DD_DI}"`)}</di:BPMNEdge>`);
+  },
   controlCharacters: (text, random) =>
     replaceOne(text, /\bname="([^"]*)"/, random, (match) => `name="${match[1]}${pick(random, ODD_CHARACTERS)}${pick(random, ODD_CHARACTERS)}z"`),
 };

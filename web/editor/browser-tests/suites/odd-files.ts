@@ -147,30 +147,61 @@ test('opening a file that loses content answers what it lost', async () => {
   const opened = await editor.component.importXml(oddFile('dup-id-silent-drop.bpmn'));
   equal([opened.ok, opened.dropped], [true, { count: 2, examples: [{ kind: 'subProcess', id: 'A' }, { kind: 'reference', id: 'Inner' }] }], 'answer');
   truthy(editor.element('A'), 'the rest of the file is shown');
-  const clean = await editor.component.importXml(oddFile('one-task.bpmn').replace('encoding="UTF-8"', 'encoding="latin1"'));
+  const oneTask = oddFile('one-task.bpmn');
+  const losses: [string, string, unknown][] = [
+    ['a DOCTYPE', oneTask.replace('?>', '?>\n<!DOCTYPE definitions>'), { count: 1, examples: [{ kind: 'DOCTYPE' }] }],
+    ['a second plane', oneTask.replace(/<\/bpmndi:BPMNPlane>/, '</bpmndi:BPMNPlane><bpmndi:BPMNPlane id="Again" />'), { count: 1, examples: [{ kind: 'BPMNPlane', id: 'Again' }] }],
+  ];
+  for (const [name, xml, expected] of losses) {
+    const lossy = await editor.component.importXml(xml);
+    equal([lossy.ok, lossy.dropped], [true, expected], name);
+  }
+  const clean = await editor.component.importXml(oneTask.replace('encoding="UTF-8"', 'encoding="latin1"'));
   equal([clean.ok, clean.dropped], [true, undefined], 'a warning that loses nothing');
   editor.close();
 });
 
+// Two ways files bind the di prefix away from the DI namespace on an edge:
+// to a namespace of their own, or to BPMN's DI with each waypoint binding it
+// back to the DI namespace.
+const rebindingEdges: [string, string, string][] = [
+  [
+    'to a namespace of its own',
+    `xmlns:omgdi="${DD_DI_NS}"`,
+    '<bpmndi:BPMNEdge id="F_di" bpmnElement="F" xmlns:di="urn:elsewhere"><omgdi:waypoint x="200" y="140" /><omgdi:waypoint x="300" y="140" /></bpmndi:BPMNEdge>',
+  ],
+  [
+    "to BPMN's DI, each waypoint binding it back",
+    `xmlns:di="${DD_DI_NS}"`,
+    `<di:BPMNEdge xmlns:di="${BPMN_DI_NS}" id="F_di" bpmnElement="F"><di:waypoint xmlns:di="${DD_DI_NS}" x="200" y="140" /><di:waypoint xmlns:di="${DD_DI_NS}" x="300" y="140" /></di:BPMNEdge>`,
+  ],
+];
+
 test('new waypoints of an edge that binds the di prefix to another namespace are written in the DI namespace', async () => {
-  const file = `<?xml version="1.0" encoding="UTF-8"?>
-<bpmn:definitions xmlns:bpmn="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" xmlns:omgdi="${DD_DI_NS}" id="D" targetNamespace="urn:x">
+  const problems: string[] = [];
+  for (const [name, declaration, edge] of rebindingEdges) {
+    const file = `<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" ${declaration} id="D" targetNamespace="urn:x">
 <bpmn:process id="P"><bpmn:task id="A" /><bpmn:task id="B" /><bpmn:sequenceFlow id="F" sourceRef="A" targetRef="B" /></bpmn:process>
 <bpmndi:BPMNDiagram id="BD"><bpmndi:BPMNPlane id="BP" bpmnElement="P">
 <bpmndi:BPMNShape id="A_di" bpmnElement="A"><dc:Bounds x="100" y="100" width="100" height="80" /></bpmndi:BPMNShape>
 <bpmndi:BPMNShape id="B_di" bpmnElement="B"><dc:Bounds x="300" y="100" width="100" height="80" /></bpmndi:BPMNShape>
-<bpmndi:BPMNEdge id="F_di" bpmnElement="F" xmlns:di="urn:elsewhere"><omgdi:waypoint x="200" y="140" /><omgdi:waypoint x="300" y="140" /></bpmndi:BPMNEdge>
+${edge}
 </bpmndi:BPMNPlane></bpmndi:BPMNDiagram>
 </bpmn:definitions>`;
-  const editor = await openEditor({ xml: file });
-  editor.service('modeling').moveElements([editor.element('B')], { x: 0, y: 200 });
-  const moved = editor.element('F').waypoints.length;
-  const saved: string = await editor.component.getXml();
-  const edge = wellFormed(saved).getElementsByTagNameNS(BPMN_DI_NS, 'BPMNEdge')[0];
-  equal(edge.getElementsByTagNameNS(DD_DI_NS, 'waypoint').length, moved, `waypoints in the DI namespace in ${saved}`);
-  await editor.component.importXml(saved);
-  equal(editor.element('F').waypoints.length, moved, 'waypoints read back');
-  editor.close();
+    const editor = await openEditor({ xml: file });
+    editor.service('modeling').moveElements([editor.element('B')], { x: 0, y: 200 });
+    const moved = editor.element('F').waypoints.map(({ x, y }: any) => [x, y]);
+    const saved: string = await editor.component.getXml();
+    const written = wellFormed(saved).getElementsByTagNameNS(BPMN_DI_NS, 'BPMNEdge')[0];
+    const inDi = written.getElementsByTagNameNS(DD_DI_NS, 'waypoint').length;
+    if (inDi !== moved.length) problems.push(`${name}: ${inDi} of ${moved.length} waypoints in the DI namespace`);
+    await editor.component.importXml(saved);
+    const readBack = editor.element('F').waypoints.map(({ x, y }: any) => [x, y]);
+    if (JSON.stringify(readBack) !== JSON.stringify(moved)) problems.push(`${name}: read back ${JSON.stringify(readBack)}`);
+    editor.close();
+  }
+  equal(problems, [], 'problems');
 });
 
 test('a plane whose element is a task opens after the canvas was cleared, and saves as read', async () => {

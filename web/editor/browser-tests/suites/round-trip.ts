@@ -1,6 +1,6 @@
 // Every reference diagram opened in the editor and saved without an edit:
-// nothing may change but the product's own additions. Prints a table of
-// what changed per file.
+// nothing may change but the product's own additions, and a second round
+// writes the first save again. Prints a table of what changed per file.
 import { changeTable, compareDocuments, type ModelChange } from '../../test-support/model-changes';
 import { openEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
@@ -24,6 +24,8 @@ async function roundTrips(documents: [string, string][], table: string): Promise
     if (warningsAfter > warningsBefore) problems.push(`${name}: ${warningsAfter} reader warnings, ${warningsBefore} before`);
     const reopened = await editor.component.importXml(saved);
     if (!reopened.ok) problems.push(`${name}: the saved file does not open: ${reopened.error}`);
+    // Writing is stable from the first save on.
+    else if ((await editor.component.getXml()) !== saved) problems.push(`${name}: the second save differs from the first`);
   }
   measurements[table] = changeTable(rows);
   equal(problems, [], 'problems');
