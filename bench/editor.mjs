@@ -53,6 +53,11 @@ const SUBJECTS = chosen([
   // One element's attributes: the toolkit's writer grows with their square.
   { subject: 'attributes-2000', label: 'one task with 2,000 attributes', steps: ['import', 'export'] },
   { subject: 'attributes-8000', label: 'one task with 8,000 attributes', steps: ['import', 'export'] },
+  // A flow's name: the toolkit's label layout grows with about the 1.7th
+  // power of its length, and never ends for the longest, which only the
+  // program opens.
+  { subject: 'long-name-32000', label: 'a flow named with 32,000 characters', steps: ['import', 'export'] },
+  { subject: 'long-name-1000000', label: 'a flow named with 1,000,000 characters', steps: ['import', 'export'], sides: ['program'] },
 ]);
 const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
 
@@ -222,8 +227,11 @@ function report(samples, engine) {
   for (const { subject, label, steps } of SUBJECTS) {
     for (const step of steps) {
       const [program, bare, uncaptioned] = SIDES.map((side) => median(samples[subject][side].map((figures) => figures[step])));
-      const row = [`${label}: ${STEP_LABELS[step]}`, program.toFixed(1), bare.toFixed(1), (program / bare).toFixed(2)];
-      if (extra) row.push(uncaptioned.toFixed(1), (uncaptioned / bare).toFixed(2));
+      // A side that is not run (it never ends) has no figure.
+      const figure = (value) => (Number.isFinite(value) ? value.toFixed(1) : 'not run');
+      const ratio = (value) => (Number.isFinite(value / bare) ? (value / bare).toFixed(2) : '-');
+      const row = [`${label}: ${STEP_LABELS[step]}`, figure(program), figure(bare), ratio(program)];
+      if (extra) row.push(figure(uncaptioned), ratio(uncaptioned));
       rows.push(row);
     }
   }
@@ -242,7 +250,9 @@ async function main() {
         // Each side goes first in turn.
         const order = SIDES.map((_, index) => SIDES[(index + run) % SIDES.length]);
         for (const subject of KEYED_ONLY ? [] : SUBJECTS) {
-          for (const side of order) samples[subject.subject][side].push(await measureOnce(session, baseUrl, side, subject));
+          for (const side of order.filter((name) => !subject.sides || subject.sides.includes(name))) {
+            samples[subject.subject][side].push(await measureOnce(session, baseUrl, side, subject));
+          }
         }
         if (run < KEYED_RUNS) {
           for (const subject of KEYED_SUBJECTS) {

@@ -29,6 +29,15 @@ export function manyAttributes(count: number): string {
   return diagram([{ id: 'Task_1', attrs: `name="Many" ${attributes}` }]);
 }
 
+/** Two tasks and a flow between them whose name is `length` characters of words. */
+export function longFlowName(length: number): string {
+  const name = 'long name '.repeat(Math.ceil(length / 10)).slice(0, length);
+  return diagram([{ id: 'Task_1' }, { id: 'Task_2' }], [{ id: 'Flow_1', from: 'Task_1', to: 'Task_2' }]).replace(
+    '<bpmn:sequenceFlow id="Flow_1"',
+    `<bpmn:sequenceFlow id="Flow_1" name="${name}"`,
+  );
+}
+
 function largestReference(): string {
   return [...referenceDiagrams].sort(([, a], [, b]) => b.length - a.length)[0][1];
 }
@@ -37,6 +46,8 @@ export function subjectXml(subject: string): string {
   if (subject === 'largest') return largestReference();
   const attributes = /^attributes-(\d+)$/.exec(subject);
   if (attributes) return manyAttributes(Number(attributes[1]));
+  const longName = /^long-name-(\d+)$/.exec(subject);
+  if (longName) return longFlowName(Number(longName[1]));
   const match = /^tasks-(\d+)$/.exec(subject);
   if (!match) throw new Error(`unknown subject ${subject}`);
   return generatedTasks(Number(match[1]));

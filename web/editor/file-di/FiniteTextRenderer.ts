@@ -1,7 +1,9 @@
 // The toolkit's text layout shortens a line until it fits the box; in a box
 // whose width is not a number nothing ever fits, and the layout never ends.
-// Text is laid out in the default box wherever a side is not a usable size.
+// Text is laid out in the default box wherever a side is not a usable size,
+// and only as much of it as is drawn (`drawnText`).
 import TextRenderer from 'bpmn-js/lib/draw/TextRenderer';
+import { drawnText } from './drawn-text';
 import { finiteTextBox } from './usable-di';
 
 type Options = { box?: { width?: unknown; height?: unknown } } | undefined;
@@ -14,15 +16,15 @@ export default class FiniteTextRenderer extends (TextRenderer as any) {
     super(config);
     const self = this as any;
     const { createText, getDimensions, getExternalLabelBounds, getTextAnnotationBounds } = self;
-    self.createText = (text: string, options: Options) => createText(text, withFiniteBox(options));
-    self.getDimensions = (text: string, options: Options) => getDimensions(text, withFiniteBox(options));
+    self.createText = (text: string, options: Options) => createText(drawnText(text), withFiniteBox(options));
+    self.getDimensions = (text: string, options: Options) => getDimensions(drawnText(text), withFiniteBox(options));
     // A label is at least its default width wide, an annotation's box is
     // its own: a side that is not a usable size counts as none.
     self.getExternalLabelBounds = (bounds: Bounds, text: string) =>
-      getExternalLabelBounds({ ...bounds, width: finiteTextBox(bounds)?.width ?? 0 }, text);
+      getExternalLabelBounds({ ...bounds, width: finiteTextBox(bounds)?.width ?? 0 }, drawnText(text));
     self.getTextAnnotationBounds = (bounds: Bounds, text: string) => {
       const box = finiteTextBox(bounds)!;
-      return getTextAnnotationBounds({ ...bounds, width: box.width ?? 0, height: box.height ?? 0 }, text);
+      return getTextAnnotationBounds({ ...bounds, width: box.width ?? 0, height: box.height ?? 0 }, drawnText(text));
     };
   }
 }

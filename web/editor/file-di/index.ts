@@ -1,11 +1,13 @@
 import WriterModule from '../writer';
+import CutTextTitles from './CutTextTitles';
 import DrawableDiImporter from './DrawableDiImporter';
 import FiniteTextRenderer from './FiniteTextRenderer';
 import KeepFileDi from './KeepFileDi';
 
 export default {
   __depends__: [WriterModule],
-  __init__: ['keepFileDi'],
+  __init__: ['keepFileDi', 'cutTextTitles'],
+  cutTextTitles: ['type', CutTextTitles],
   keepFileDi: ['type', KeepFileDi],
   bpmnImporter: ['type', DrawableDiImporter],
   textRenderer: ['type', FiniteTextRenderer],

@@ -87,6 +87,8 @@ export const MUTATIONS: Record<string, (text: string, random: Random) => string>
     return replaceOne(text, /<bpmndi:BPMNEdge\b([^>]*)>([^]*?)<\/bpmndi:BPMNEdge>/, random, (match) =>
       `<di:BPMNEdge xmlns:di="${BPMN_DI}"${match[1]}>${match[2].replace(/<di:waypoint\b/g, `<di:waypoint xmlns:di="${DD_DI}"`)}</di:BPMNEdge>`);
   },
+  longName: (text, random) =>
+    replaceOne(text, /\bname="[^"]*"/, random, () => `name="${pick(random, ['x', 'a word '])}${'y'.repeat(100_000 + below(random, 900_000))}"`),
   controlCharacters: (text, random) =>
     replaceOne(text, /\bname="([^"]*)"/, random, (match) => `name="${match[1]}${pick(random, ODD_CHARACTERS)}${pick(random, ODD_CHARACTERS)}z"`),
 };

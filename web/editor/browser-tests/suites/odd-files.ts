@@ -6,6 +6,7 @@ import { openEditor, type OpenEditor } from '../editor-fixture';
 import { equal, measurements, test, truthy } from '../harness';
 import { oddFile } from '../odd-files';
 import { wellFormed } from '../saved-text';
+import { DRAWN_TEXT_LIMIT } from '../../file-di/drawn-text';
 
 // A name that breaks into lines: the text layout runs for it.
 const NAMED = 'name="two words and a few more"';
@@ -202,6 +203,47 @@ ${edge}
     editor.close();
   }
   equal(problems, [], 'problems');
+});
+
+test('long names open: what is drawn of them is cut, the model, the hover text and the file keep them whole', async () => {
+  const file = oddFile('long-flow-name-32k.bpmn');
+  const named = (name: string) => file.replace(/ name="x+"/, ` name="${name}"`);
+  const cases: [string, string][] = [
+    ['the odd file, 32,000 characters of one word', file],
+    ['1,000,000 characters of one word', named('x'.repeat(1_000_000))],
+    ['1,000,000 characters of words', named('long name '.repeat(100_000).trim())],
+    ['a task of 1,000,000 characters', named('a b').replace('name="a"', `name="${'task name '.repeat(100_000)}"`)],
+  ];
+  const problems: string[] = [];
+  const times: string[] = [];
+  const editor = await openEditor();
+  for (const [name, xml] of cases) {
+    const start = performance.now();
+    const opened = await editor.component.importXml(xml);
+    times.push(`${name}: ${Math.round(performance.now() - start)} ms`);
+    if (!opened.ok) {
+      problems.push(`${name}: did not open: ${opened.error}`);
+      continue;
+    }
+    for (const id of ['F', 'A']) {
+      const element = editor.element(id);
+      const whole: string = element.businessObject.name;
+      if (whole.length <= DRAWN_TEXT_LIMIT) continue;
+      const drawnIn = element.label ?? element;
+      const gfx = editor.gfx(drawnIn.id);
+      const title = gfx.querySelector(':scope > title')?.textContent;
+      const drawn = [...gfx.querySelectorAll('text.djs-label')].map((text) => text.textContent ?? '').join('');
+      if (drawn.length > DRAWN_TEXT_LIMIT + 1 || drawn.length === 0) problems.push(`${name}: ${drawn.length} characters drawn on ${id}`);
+      if (title !== whole) problems.push(`${name}: the hover text of ${id} is not the whole name`);
+    }
+    const saved: string = await editor.component.getXml();
+    const names = [...wellFormed(saved).getElementsByTagNameNS(BPMN_MODEL_NS, '*')].map((node) => node.getAttribute('name') ?? '');
+    const longest = (text: string) => Math.max(...[...text.matchAll(/name="([^"]*)"/g)].map((match) => match[1].length));
+    if (Math.max(...names.map((value) => value.length)) !== longest(xml)) problems.push(`${name}: the saved name is not whole`);
+  }
+  measurements.longNameOpens = times;
+  equal(problems, [], 'problems');
+  editor.close();
 });
 
 test('a plane whose element is a task opens after the canvas was cleared, and saves as read', async () => {
