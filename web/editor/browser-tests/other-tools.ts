@@ -1,7 +1,11 @@
 // Small documents written the way other tools write them: pools and lanes
 // without isHorizontal, message flows, data, annotations, groups, labels,
 // vendor extensions, collapsed sub-processes nested and in pools, several
-// diagrams, the default namespace for the model.
+// diagrams, the default namespace for the model; the di prefix bound to
+// BPMN's DI on each edge and back on each waypoint, an empty set of child
+// lanes on every lane, a second plane of a diagram, two extension containers
+// on one element, an empty integer, a document type declaration and a flow
+// named with 100,000 characters (read with what they lose counted).
 import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, DD_DI_NS } from '../namespace';
 
 export const shape = (id: string, [x, y, w, h]: number[], extra = '', label = '') =>
@@ -108,6 +112,55 @@ export const otherToolsDocuments: [string, string][] = [
           shape('After', [550, 385, 100, 80]) +
           edge('F', [[450, 425], [550, 425]], label([480, 405, 20, 14])),
       ).replace(' bpmnElement="P"', ''),
+    ),
+  ],
+  [
+    'edges that bind di to the diagram interchange of BPMN and waypoints that bind it back',
+    document(
+      `<process id="P"><task id="A" /><task id="B" /><task id="C" /><sequenceFlow id="F1" sourceRef="A" targetRef="B" /><sequenceFlow id="F2" sourceRef="B" targetRef="C" /></process>`,
+      diagram(
+        'Main',
+        'P',
+        shape('A', [100, 100, 100, 80]) +
+          shape('B', [300, 100, 100, 80]) +
+          shape('C', [500, 100, 100, 80]) +
+          [['F1', 200, 300], ['F2', 400, 500]]
+            .map(
+              ([id, from, to]) =>
+                `<di:BPMNEdge xmlns:di="${BPMN_DI_NS}" id="${id}_di" bpmnElement="${id}"><di:waypoint xmlns:di="${DD_DI_NS}" x="${from}" y="140" /><di:waypoint xmlns:di="${DD_DI_NS}" x="${to}" y="140" /></di:BPMNEdge>`,
+            )
+            .join(''),
+      ),
+    ),
+  ],
+  [
+    'lanes that each hold an empty set of child lanes',
+    document(
+      `<collaboration id="C"><participant id="Pool" processRef="P" /></collaboration>
+<process id="P"><laneSet id="LS"><lane id="L1"><flowNodeRef>T1</flowNodeRef><flowNodeRef>T2</flowNodeRef><flowNodeRef>T3</flowNodeRef><flowNodeRef>T4</flowNodeRef><childLaneSet id="L1_set" /></lane><lane id="L2"><childLaneSet id="L2_set" /></lane></laneSet>
+<task id="T1" /><task id="T2" /><task id="T3" /><task id="T4" /></process>`,
+      diagram(
+        'Main',
+        'C',
+        shape('Pool', [0, 0, 900, 400], ' isHorizontal="true"') +
+          shape('L1', [30, 0, 870, 200], ' isHorizontal="true"') +
+          shape('L2', [30, 200, 870, 200], ' isHorizontal="true"') +
+          ['T1', 'T2', 'T3', 'T4'].map((id, index) => shape(id, [80 + index * 200, 60, 100, 80])).join(''),
+      ),
+    ),
+  ],
+  [
+    'a second plane, two extension containers on a task, an empty integer and a document type declaration',
+    document(
+      `<process id="P"><task id="T"><extensionElements><vnd:a /></extensionElements><extensionElements><vnd:b /></extensionElements><standardLoopCharacteristics loopMaximum="" /></task></process>`,
+      diagram('Main', 'P', shape('T', [100, 100, 100, 80])).replace('</bpmndi:BPMNPlane>', `</bpmndi:BPMNPlane><bpmndi:BPMNPlane id="Again" bpmnElement="P">${shape('T', [400, 100, 100, 80]).replace('T_di', 'T_again')}</bpmndi:BPMNPlane>`),
+    ).replace('?>', '?>\n<!DOCTYPE definitions>'),
+  ],
+  [
+    'a flow named with 100,000 characters',
+    document(
+      `<process id="P"><task id="A" /><task id="B" /><sequenceFlow id="F" name="${'a long name '.repeat(8_334).slice(0, 100_000)}" sourceRef="A" targetRef="B" /></process>`,
+      diagram('Main', 'P', shape('A', [100, 100, 100, 80]) + shape('B', [400, 100, 100, 80]) + edge('F', [[200, 140], [400, 140]])),
     ),
   ],
 ];
