@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/app_uri.hpp"
+#include "platform/log_text.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -185,7 +186,8 @@ void ShellWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   if (event != WEBKIT_LOAD_FINISHED) return;
   auto* self = static_cast<ShellWindow*>(data);
   // Seen with G_MESSAGES_DEBUG=kiv-strovo; the start-up measurement waits for it.
-  g_debug("window %s loaded %s", self->label_.c_str(), webkit_web_view_get_uri(view));
+  const char* uri = webkit_web_view_get_uri(view);
+  g_debug("window %s loaded %s", self->label_.c_str(), log_text(uri ? uri : "").c_str());
 }
 
 void ShellWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {

@@ -4,7 +4,7 @@
 // script (KIV_TEST_DIALOGS). Keys are pressed through the X server, as a
 // user presses them, so that the windows' menu accelerators see them.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
@@ -102,6 +102,50 @@ describe('page services', () => {
     await session.switchToWindow(mainHandle);
   });
 
+  it("refuses a page's window calls on another window, which stays as it was", async () => {
+    const file = join(desktop.home, 'other unsaved.kiv');
+    writeFileSync(file, DIRTY_DIAGRAM);
+    await openWindow('open_file_in_new_window', { path: file, x: 260, y: 90 });
+    await waitForStartUp(session, { closeGuide: false });
+    const label = await session.execute('return window.__KIV_IPC__.label');
+    const before = await desktop.windows();
+    const otherTitle = before.find((w) => w.title.includes('other unsaved.kiv'))?.title;
+    assert.ok(otherTitle, JSON.stringify(before));
+
+    await session.switchToWindow(mainHandle);
+    const r = await session.executeAsync(
+      `const [label] = arguments;
+       const ipc = window.__KIV_IPC__;
+       const out = [];
+       for (const command of ['destroy', 'set_title', 'outer_position']) {
+         out.push(await ipc.invoke('plugin:window|' + command, { label, value: 'forged' }).then(() => 'done', (e) => e));
+       }
+       return out;`,
+      [label],
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.deepEqual(
+      r.value,
+      ['destroy', 'set_title', 'outer_position'].map(
+        (command) => `${command} refused: the page of window main may act only on its own window, not on ${label}`,
+      ),
+    );
+    await settle(session);
+    const after = await desktop.windows();
+    assert.equal(after.length, before.length);
+    assert.ok(after.some((w) => w.title === otherTitle), JSON.stringify(after));
+
+    // The other window's own page still closes it.
+    const handles = await session.windowHandles();
+    for (const handle of handles) {
+      await session.switchToWindow(handle);
+      if ((await session.execute('return window.__KIV_IPC__.label')) !== label) continue;
+      await session.execute('window.__KIV_IPC__.invoke("plugin:window|destroy", { label: window.__KIV_IPC__.label });');
+    }
+    await until('the other window to close', async () => (await desktop.windows()).length === before.length - 1);
+    await session.switchToWindow(mainHandle);
+  });
+
   it('writes and reads text at exact paths within its scope only', async () => {
     await session.switchToWindow(mainHandle);
     const text = '<x name="Größe ✓">\u2028€</x>';
@@ -123,6 +167,69 @@ describe('page services', () => {
     assert.deepEqual(readFileSync(path), Buffer.from(text, 'utf8'));
     assert.deepEqual(r.value.refused, ['string', `forbidden path: ${outside}`]);
     assert.equal(existsSync(outside), false);
+  });
+
+  it('never writes over a program, and writes no file that may run', async () => {
+    await session.switchToWindow(mainHandle);
+    mkdirSync(join(desktop.home, 'bin'), { recursive: true });
+    const tool = join(desktop.home, 'bin', 'tool.sh');
+    writeFileSync(tool, '#!/bin/sh\necho mine\n');
+    chmodSync(tool, 0o755);
+    const made = join(desktop.home, 'bin', 'made');
+    const r = await session.executeAsync(
+      `const [tool, made] = arguments;
+       const ipc = window.__KIV_IPC__;
+       const write = (path) => ipc.invoke('plugin:fs|write_text_file', {}, {
+         body: new TextEncoder().encode('#!/bin/sh\\necho page\\n'), headers: { path } }).then(() => 'written', (e) => e);
+       return [await write(tool), await write(made)];`,
+      [tool, made],
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.deepEqual(r.value, [
+      `cannot write ${tool}: the file is a program (mode 0755 lets it run), and a save never replaces one`,
+      'written',
+    ]);
+    assert.equal(readFileSync(tool, 'utf8'), '#!/bin/sh\necho mine\n');
+    assert.equal(statSync(tool).mode & 0o7777, 0o755);
+    assert.equal(statSync(made).mode & 0o111, 0);
+  });
+
+  it("opens only the plain form of an address the page's own script asks for", async () => {
+    await session.switchToWindow(mainHandle);
+    const r = await session.executeAsync(
+      `const ipc = window.__KIV_IPC__;
+       const out = [];
+       for (const url of ['mailto:?attach=/root/.ssh/id_rsa', 'mailto:a@x.example?subject=Hi&attach=%2Fetc%2Fpasswd',
+                          'https://x.example/\\nkiv-strovo-CRITICAL **: forged', 'https://']) {
+         out.push(await ipc.invoke('plugin:opener|open_url', { url }).then(() => 'opened', (e) => e));
+       }
+       return out;`,
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.deepEqual(r.value, [
+      'opened',
+      'opened',
+      'cannot open url https://x.example/\\nkiv-strovo-CRITICAL **: forged: it holds a control character',
+      'cannot open url https://: it names no host',
+    ]);
+    await until('the opened addresses', async () => existsSync(openerLog) && readFileSync(openerLog, 'utf8').includes('subject'));
+    assert.deepEqual(readFileSync(openerLog, 'utf8').split('\n').filter(Boolean).slice(-2), ['mailto:', 'mailto:a@x.example?subject=Hi']);
+    rmSync(openerLog);
+  });
+
+  it("keeps a page's text on its own line in the program's log", async () => {
+    await session.switchToWindow(mainHandle);
+    const forged = 'kiv-strovo-CRITICAL **: 12:00:00.000: forged';
+    const r = await session.executeAsync(
+      `return await window.__KIV_IPC__.invoke('plugin:fs|write_text_file', {}, {
+         body: new Uint8Array([1]), headers: { ['x\\n' + arguments[0]]: 5 } }).catch((e) => e);`,
+      [forged],
+    );
+    assert.equal(r.ok, true, r.error);
+    assert.equal(r.value, `malformed call: header x\n${forged} is not text`);
+    const line = await program.app.log.waitForLine(/posted a malformed call/);
+    assert.ok(line.line.includes(`header x\\n${forged} is not text`), line.line);
+    assert.ok(!program.app.log.lines().some((l) => l.startsWith(forged)), program.app.log.text.slice(-2000));
   });
 
   it('hands links for a new browsing context to the opener, and no others', async () => {

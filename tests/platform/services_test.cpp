@@ -1,22 +1,34 @@
 // The file-system and opener services behind the router, with their scopes.
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "config/permissions/permission_tables.hpp"
 #include "platform/ipc/answer_budget.hpp"
 #include "platform/ipc/responder.hpp"
+#include "platform/services/atomic_file.hpp"
+#include "platform/services/file_descriptor.hpp"
 #include "platform/services/fs_service.hpp"
 #include "platform/services/opener_service.hpp"
+#include "platform/services/save_temporary.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -30,6 +42,17 @@ Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); 
 Bytes file_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::set<std::string> entries_of(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 class Services : public ::testing::Test {
@@ -356,15 +379,258 @@ TEST_F(Services, AFileOrFolderWhoseOwnerMayNotWriteItIsNotReplaced) {
   EXPECT_EQ(file_bytes(locked), bytes_of("new"));
 }
 
-TEST_F(Services, TheOpenerTakesWebMailAndPhoneAddressesOnly) {
-  for (const char* url : {"https://a/b?c=d/e", "http://x.example/", "mailto:someone@x.example", "tel:+4912345"}) {
-    EXPECT_EQ(open_url(url).kind, Answer::Kind::Value) << url;
+TEST_F(Services, AWriteNeverReplacesAProgramAndNeverMakesOne) {
+  // ~/bin is on the default search path: a page that could write there, or
+  // over a program kept under home, would plant native code.
+  fs::create_directories(home / "bin");
+  const auto program = [](const fs::path& path, mode_t mode) {
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  ": the file is a program (mode %04o lets it run), and a save never replaces one",
+                  static_cast<unsigned>(mode));
+    return "cannot write " + path.string() + text;
+  };
+  struct Case {
+    fs::path path;
+    mode_t mode;
+    bool written;
+    mode_t after;  // the mode once written
+  };
+  const Case cases[] = {
+      {home / "bin" / "tool.sh", 0755, false, 0},
+      {home / "owner-runs.kiv", 0744, false, 0},
+      {home / "group-runs.kiv", 0654, false, 0},
+      {home / "others-run.kiv", 0645, false, 0},
+      {home / "set-user.kiv", 04644, false, 0},
+      {home / "set-group.kiv", 02644, false, 0},
+      {home / "Documents" / "plain.kiv", 0644, true, 0644},
+      {home / "Documents" / "private.kiv", 0600, true, 0600},
+      {home / "Documents" / "sticky.kiv", 01664, true, 0664},
+      // A name without an extension is written as before.
+      {home / "notes", 0640, true, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::ofstream(c.path) << "old";
+    ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
+    const Answer answer = write(c.path.string(), bytes_of("page"));
+    if (c.written) {
+      EXPECT_EQ(answer.kind, Answer::Kind::Value) << answer.failure;
+      EXPECT_EQ(file_bytes(c.path), bytes_of("page"));
+      EXPECT_EQ(mode_of(c.path), c.after);
+    } else {
+      EXPECT_EQ(answer.failure, program(c.path, c.mode));
+      EXPECT_EQ(file_bytes(c.path), bytes_of("old"));
+      EXPECT_EQ(mode_of(c.path), c.mode);
+    }
   }
-  for (const char* url : {"ftp://x", "javascript:alert(1)", "file:///etc/passwd", "HTTPS://x", "kiv://localhost/"}) {
-    EXPECT_EQ(open_url(url).failure, std::string("Not allowed to open url ") + url);
+  // A link is judged by the file it leads to.
+  fs::create_symlink(home / "bin" / "tool.sh", home / "Documents" / "tool.kiv");
+  EXPECT_EQ(write((home / "Documents" / "tool.kiv").string(), bytes_of("page")).failure,
+            program(home / "Documents" / "tool.kiv", 0755));
+  EXPECT_EQ(file_bytes(home / "bin" / "tool.sh"), bytes_of("old"));
+
+  // A new file has no execute bit, whatever the umask lets through.
+  const mode_t umasked = umask(0);
+  const Answer made = write((home / "bin" / "new-tool").string(), bytes_of("page"));
+  umask(umasked);
+  EXPECT_EQ(made.kind, Answer::Kind::Value) << made.failure;
+  EXPECT_EQ(mode_of(home / "bin" / "new-tool"), 0666u);
+  // No temporary file stays behind a refusal.
+  EXPECT_EQ(entries_of(home / "bin"), (std::set<std::string>{"new-tool", "tool.sh"}));
+}
+
+TEST_F(Services, TheRunningProgramsOwnFileIsNeverWritten) {
+  char own[PATH_MAX];
+  ASSERT_NE(realpath("/proc/self/exe", own), nullptr);
+  const auto size = fs::file_size(own);
+  ASSERT_TRUE(picked->add(own));
+  EXPECT_EQ(write(own, bytes_of("page")).failure,
+            std::string("cannot write ") + own + ": it is this program's own file");
+  EXPECT_EQ(fs::file_size(own), size);
+
+  // Run from an image, the image is the program's file, whatever its mode.
+  fs::create_directories(home / "Apps");
+  const fs::path image = home / "Apps" / "kiv-strovo.AppImage";
+  std::ofstream(image) << "image";
+  ASSERT_EQ(chmod(image.c_str(), 0644), 0);
+  g_setenv("APPIMAGE", image.c_str(), TRUE);
+  const Answer answer = write(image.string(), bytes_of("page"));
+  g_unsetenv("APPIMAGE");
+  EXPECT_EQ(answer.failure, "cannot write " + image.string() + ": it is this program's own file");
+  EXPECT_EQ(file_bytes(image), bytes_of("image"));
+}
+
+TEST_F(Services, AReadOnlyFileSystemIsNamedAsTheCause) {
+  // A read-only file system of its own, mounted in a child's own user and
+  // mount namespaces, so that no privilege of the machine's is needed.
+  const fs::path place = home / "Documents" / "ro";
+  fs::create_directories(place);
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(answers[0]);
+    const auto say = [&](const std::string& text) {
+      (void)!::write(answers[1], text.data(), text.size());
+      _exit(0);
+    };
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      say(std::string("skip: no namespaces: ") + g_strerror(errno));
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("kiv-ro", place.c_str(), "tmpfs", 0, "mode=0755") != 0) {
+      say(std::string("skip: no mount: ") + g_strerror(errno));
+    }
+    std::ofstream(place / "kept.kiv") << "kept";
+    if (mount(nullptr, place.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      say(std::string("skip: no read-only remount: ") + g_strerror(errno));
+    }
+    const std::string kept = write((place / "kept.kiv").string(), bytes_of("new")).failure;
+    const std::string made = write((place / "new.kiv").string(), bytes_of("new")).failure;
+    const Bytes left = file_bytes(place / "kept.kiv");
+    say(kept + "\n" + made + "\n" + std::string(left.begin(), left.end()));
   }
-  EXPECT_EQ(launcher->urls,
-            (std::vector<std::string>{"https://a/b?c=d/e", "http://x.example/", "mailto:someone@x.example", "tel:+4912345"}));
+  close(answers[1]);
+  std::string told;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(answers[0], chunk, sizeof chunk)) > 0;)
+    told.append(chunk, static_cast<std::size_t>(n));
+  close(answers[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
+  if (told.starts_with("skip: ")) GTEST_SKIP() << told;
+  EXPECT_EQ(told, "cannot write " + (place / "kept.kiv").string() + ": Read-only file system\n" +
+                      "cannot write " + (place / "new.kiv").string() + ": Read-only file system\nkept");
+}
+
+class ServicesDeathTest : public Services {};
+
+TEST_F(ServicesDeathTest, AKilledSaveLeavesNothingForGoodAndNoOtherFileIsTouched) {
+  const fs::path folder = home / "Documents";
+  const fs::path file = folder / "plan.kiv";
+  std::ofstream(file) << "old";
+  // Names like a leftover of this file's saves, which are not: each stays.
+  const char* const lookAlikes[] = {
+      ".plan.kiv.kiv-abc12",   ".plan.kiv.kiv-abc1234",    ".plan.kiv.kiv-ab_123", "plan.kiv.kiv-abc123",
+      "..plan.kiv.kiv-abc123", ".plan.kiv.kiv-abc123.bak", ".plan.kiv-abc123",     ".PLAN.KIV.kiv-abc123",
+      ".other.kiv.kiv-abc123", ".plan.kiv.kivXabc123",
+  };
+  for (const char* name : lookAlikes) std::ofstream(folder / name) << name;
+  std::ofstream(home / ".plan.kiv.kiv-abc123") << "another folder's";
+  // Of the exact form, but no leftover: a folder, a link (and what it leads
+  // to), a FIFO, and the temporary of a save still running (locked).
+  fs::create_directory(folder / ".plan.kiv.kiv-Folder");
+  std::ofstream(outside / "target") << "target";
+  fs::create_symlink(outside / "target", folder / ".plan.kiv.kiv-Linked");
+  ASSERT_EQ(mkfifo((folder / ".plan.kiv.kiv-Fifo00").c_str(), 0600), 0);
+  std::ofstream(folder / ".plan.kiv.kiv-Runs00") << "running";
+  const UniqueFd running(open((folder / ".plan.kiv.kiv-Runs00").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(running.get(), LOCK_EX), 0);
+  const std::set<std::string> before = entries_of(folder);
+
+  // The write of each save is ended by a signal halfway, as a kill ends it:
+  // past a size limit the kernel sends SIGXFSZ, which ends the process.
+  const Bytes large(1u << 20, 'x');
+  const auto killed_save = [&](TemporaryKind kind) {
+    rlimit size{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &size);
+    rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    (void)write_file_atomically(file.string(), large, {}, kind);
+    _exit(0);
+  };
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // An unnamed temporary dies with its process, where the file system makes one.
+  const UniqueFd probe(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  EXPECT_EXIT(killed_save(TemporaryKind::Unnamed), testing::KilledBySignal(SIGXFSZ), "");
+  if (probe) {
+    EXPECT_EQ(entries_of(folder), before);
+  }
+  EXPECT_EQ(file_bytes(file), bytes_of("old"));
+
+  // A named one stays, half written, until the next save of the file.
+  EXPECT_EXIT(killed_save(TemporaryKind::Named), testing::KilledBySignal(SIGXFSZ), "");
+  std::vector<std::string> left;
+  for (const std::string& name : entries_of(folder)) {
+    if (!before.contains(name)) left.push_back(name);
+  }
+  // (Without unnamed ones, the second save removed the first one's.)
+  ASSERT_EQ(left.size(), 1u);
+  for (const std::string& name : left) {
+    EXPECT_TRUE(is_save_temporary_of(name, "plan.kiv")) << name;
+    EXPECT_EQ(fs::file_size(folder / name), 64u * 1024);
+  }
+  EXPECT_EQ(file_bytes(file), bytes_of("old"));
+
+  ASSERT_EQ(write(file.string(), bytes_of("new")).kind, Answer::Kind::Value);
+  EXPECT_EQ(file_bytes(file), bytes_of("new"));
+  EXPECT_EQ(entries_of(folder), before);
+  for (const char* name : lookAlikes) EXPECT_EQ(file_bytes(folder / name), bytes_of(name));
+  EXPECT_EQ(file_bytes(home / ".plan.kiv.kiv-abc123"), bytes_of("another folder's"));
+  EXPECT_EQ(file_bytes(folder / ".plan.kiv.kiv-Runs00"), bytes_of("running"));
+  EXPECT_TRUE(fs::is_symlink(folder / ".plan.kiv.kiv-Linked"));
+  EXPECT_EQ(file_bytes(outside / "target"), bytes_of("target"));
+}
+
+TEST_F(Services, TheOpenerTakesWebMailAndPhoneAddressesOnlyInTheirPlainForm) {
+  // What the desktop's handler is given for each address that is opened.
+  const std::pair<const char*, const char*> opened[] = {
+      {"https://a/b?c=d/e", "https://a/b?c=d/e"},
+      {"http://x.example/", "http://x.example/"},
+      {"https://user@x.example:8443/p#f", "https://user@x.example:8443/p#f"},
+      {"tel:+4912345", "tel:+4912345"},
+      {"mailto:someone@x.example", "mailto:someone@x.example"},
+      {"mailto:a@x.example?subject=Hi&body=Line%0D%0ANext&cc=b@x.example",
+       "mailto:a@x.example?subject=Hi&body=Line%0D%0ANext&cc=b@x.example"},
+      // A mail link keeps its address and its subject, body and copy fields.
+      {"mailto:?attach=/root/.ssh/id_rsa", "mailto:"},
+      {"mailto:a@x.example?ATTACH=%2Fetc%2Fpasswd&Subject=Hi&bcc=c@x.example&%61ttach=x&body=b#frag",
+       "mailto:a@x.example?Subject=Hi&body=b"},
+      {"mailto:a@x.example?attachment=/etc/passwd&subject=x&to=c@x.example&cc",
+       "mailto:a@x.example?subject=x&cc"},
+  };
+  for (const auto& [url, given] : opened) EXPECT_EQ(open_url(url).kind, Answer::Kind::Value) << url;
+
+  const std::pair<std::string, std::string> refused[] = {
+      {"ftp://x", "Not allowed to open url ftp://x"},
+      {"javascript:alert(1)", "Not allowed to open url javascript:alert(1)"},
+      {"file:///etc/passwd", "Not allowed to open url file:///etc/passwd"},
+      {"HTTPS://x", "Not allowed to open url HTTPS://x"},
+      {"kiv://localhost/", "Not allowed to open url kiv://localhost/"},
+      {"https://", "cannot open url https://: it names no host"},
+      {"https:///etc/passwd", "cannot open url https:///etc/passwd: it names no host"},
+      {"http://:80/", "cannot open url http://:80/: it names no host"},
+      {"https://x.example/%zz", "cannot open url https://x.example/%zz: it is not a well-formed address"},
+      {"http://x.example/\nkiv-strovo-CRITICAL **: forged",
+       "cannot open url http://x.example/\\nkiv-strovo-CRITICAL **: forged: it holds a control character"},
+      {"https://x.example/\r", "cannot open url https://x.example/\\r: it holds a control character"},
+      {std::string("https://x.example/\0a", 20),
+       "cannot open url https://x.example/\\x00a: it holds a control character"},
+      {"https://x.example/\x7f", "cannot open url https://x.example/\\x7f: it holds a control character"},
+      {"https://x.example/\xc2\x85",
+       "cannot open url https://x.example/\\xc2\\x85: it holds a control character"},
+      {"tel:+49\t1", "cannot open url tel:+49\\t1: it holds a control character"},
+      {"mailto:a%0A@x.example",
+       "cannot open url mailto:a%0A@x.example: its address holds a control character"},
+      {"mailto:a@x.example?subject=Hi%0D%0ABcc:%20c@x.example",
+       "cannot open url mailto:a@x.example?subject=Hi%0D%0ABcc:%20c@x.example: its subject field holds a "
+       "control "
+       "character"},
+      {"mailto:a@x.example?cc=%zz",
+       "cannot open url mailto:a@x.example?cc=%zz: its cc field is not well formed"},
+  };
+  for (const auto& [url, text] : refused) EXPECT_EQ(open_url(url).failure, text) << url;
+
+  std::vector<std::string> given;
+  for (const auto& [url, plain] : opened) given.emplace_back(plain);
+  EXPECT_EQ(launcher->urls, given);
 }
 
 }  // namespace

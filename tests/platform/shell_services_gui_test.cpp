@@ -163,6 +163,35 @@ SHELL_SCENARIO_TEST(Close, APageThatListensHoldsTheCloseUntilItDestroysTheWindow
   SCENARIO_CHECK(run_until([&] { return shell.find_window(plainLabel) == nullptr; }));
 }
 
+SHELL_SCENARIO_TEST(Close, APageActsOnlyOnItsOwnWindow) {
+  // Window A's page would close B at once, past B's unsaved-changes
+  // question, or retitle it: each window call names the caller's own window.
+  ShellWindow& main = main_window(shell);
+  ShellWindow& other = open_window(shell, main, "{x: 40, y: 40}");
+  const std::string label = other.label();
+  const std::string title = gtk_window_get_title(other.gtk_window());
+  const auto refusal = [&](const std::string& command) {
+    return "\"" + command + " refused: the page of window main may act only on its own window, not on " +
+           label + "\"";
+  };
+  for (const std::string command : {"set_title", "outer_position", "destroy"}) {
+    SCENARIO_CHECK_EQ(eval(main, "return await window.__KIV_IPC__.invoke('plugin:window|" + command +
+                                     "', {label: '" + label + "', value: 'forged'}).catch((e) => e);"),
+                      refusal(command));
+  }
+  SCENARIO_CHECK(settle(other));
+  SCENARIO_CHECK(shell.find_window(label) != nullptr);
+  SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(other.gtk_window())), title);
+  // Its own window it names as before.
+  SCENARIO_CHECK_EQ(eval(other,
+                         "return await window.__KIV_IPC__.invoke('plugin:window|set_title', "
+                         "{label: window.__KIV_IPC__.label, value: 'Own'});"),
+                    std::string("null"));
+  SCENARIO_CHECK_EQ(std::string(gtk_window_get_title(other.gtk_window())), std::string("Own"));
+  eval(other, "await window.__KIV_IPC__.invoke('plugin:window|destroy', {label: window.__KIV_IPC__.label});");
+  SCENARIO_CHECK(run_until([&] { return shell.find_window(label) == nullptr; }));
+}
+
 SHELL_SCENARIO_TEST(Close, AWindowWhosePageCrashedClosesAgain) {
   ShellWindow& main = main_window(shell);
   ShellWindow& crashing = open_window(shell, main, "{x: 0, y: 0}");

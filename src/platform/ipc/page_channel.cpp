@@ -1,8 +1,9 @@
 #include "platform/ipc/page_channel.hpp"
 
-#include "platform/app_uri.hpp"
 #include "base/gobject_ptr.hpp"
+#include "platform/app_uri.hpp"
 #include "platform/ipc/page_scripts.hpp"
+#include "platform/log_text.hpp"
 
 namespace kiv::platform::ipc {
 namespace {
@@ -140,12 +141,13 @@ gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, Web
     // A call whose id can be read is answered with the refusal, so that the
     // page's promise settles; one without is dropped.
     if (const auto id = readable_call_id(text)) {
-      g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused", self->label_.c_str(),
-                static_cast<guint64>(*id), call.error().c_str());
+      g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused",
+                self->label_.c_str(), static_cast<guint64>(*id), log_text(call.error()).c_str());
       refuse("malformed call: " + call.error());
       return TRUE;
     }
-    g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(), call.error().c_str());
+    g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(),
+              log_text(call.error()).c_str());
     return FALSE;
   }
   // A second message with an id still waiting replaces the first one's reply.

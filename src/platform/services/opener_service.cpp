@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/ipc/args.hpp"
+#include "platform/log_text.hpp"
+#include "platform/services/opened_url.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -34,10 +36,10 @@ class RecordingLauncher final : public UrlLauncher {
   explicit RecordingLauncher(std::string logFile) : logFile_(std::move(logFile)) {}
   void launch(const std::string& url, std::function<void(Status)> done) override {
     if (logFile_.empty()) {
-      std::printf("[opener] %s\n", url.c_str());
+      std::printf("[opener] %s\n", log_text(url).c_str());
       std::fflush(stdout);
     } else if (FILE* log = std::fopen(logFile_.c_str(), "a")) {
-      std::fprintf(log, "%s\n", url.c_str());
+      std::fprintf(log, "%s\n", log_text(url).c_str());
       std::fclose(log);
     }
     done(Status::ok());
@@ -61,7 +63,9 @@ void add_opener_service(ipc::CommandRouter& router, std::shared_ptr<const config
     auto url = ipc::ArgReader(call, "open_url").text("url");
     if (!url) return reply->reject(url.error());
     if (const auto access = scope->check(url.value()); !access) return reply->reject(access.message());
-    launcher->launch(url.value(), [reply](Status launched) {
+    auto opened = opened_url(url.value());
+    if (!opened) return reply->reject(opened.error());
+    launcher->launch(opened.value(), [reply](Status launched) {
       if (launched) {
         reply->resolve(nullptr);
       } else {

@@ -1,6 +1,6 @@
 #pragma once
 // "plugin:opener|open_url": hands an address within the opener's scope to
-// the desktop's default handler for it.
+// the desktop's default handler for it, in the plain form of opened_url().
 
 #include <functional>
 #include <memory>

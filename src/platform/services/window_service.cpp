@@ -13,6 +13,12 @@ void add_window_service(ipc::CommandRouter& router, const ShellWindows& windows,
       const ipc::ArgReader args(call, command);
       auto label = args.text("label");
       if (!label) return reply->reject(label.error());
+      // A page names only its own window: another window's title, place
+      // and close (with its unsaved-changes question) are not its own.
+      if (label.value() != call.windowLabel) {
+        return reply->reject(std::string(command) + " refused: the page of window " + call.windowLabel +
+                             " may act only on its own window, not on " + label.value());
+      }
       ShellWindow* window = windows.find(label.value());
       if (!window) return reply->reject("window not found: " + label.value());
       body(*window, args, *reply);

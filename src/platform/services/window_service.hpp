@@ -1,6 +1,7 @@
 #pragma once
 // "plugin:window|set_title", "outer_position" and "destroy": each names its
-// window by label and is refused for a window that is not open.
+// window by label, which must be the calling page's own window, and is
+// refused for a window that is not open.
 
 #include <functional>
 #include <string>
