@@ -1,8 +1,9 @@
-// Save of a file that may not be replaced: one made read-only (0444), and
-// one that may be written in a folder that allows no new file, which the
-// safe save needs beside it. Each Save shows "Save Failed" with the reason,
-// and the file keeps its bytes and its mode. The permission bits count as
-// they are set, also when the tests run as root.
+// Save of a file that may not be replaced: one made read-only (0444), one
+// that may be written in a folder that allows no new file, which the safe
+// save needs beside it, and one that may run as a program (0755). Each Save
+// shows "Save Failed" with the reason, and the file keeps its bytes and its
+// mode. The permission bits count as they are set, also when the tests run
+// as root.
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -47,6 +48,18 @@ describe('Save of a file that may not be replaced', () => {
       },
       reason: (file) =>
         `cannot write ${file}: Permission denied (saving puts a new file in its place, which its folder does not allow)`,
+    },
+    {
+      what: 'a file that may run as a program',
+      make() {
+        const folder = join(desktop.home, 'bin');
+        mkdirSync(folder);
+        const file = join(folder, 'tool.kiv');
+        writeFileSync(file, DIAGRAM);
+        chmodSync(file, 0o755);
+        return file;
+      },
+      reason: (file) => `cannot write ${file}: the file is a program (mode 0755 lets it run), and a save never replaces one`,
     },
   ];
   for (const { what, make, reason } of cases) {
