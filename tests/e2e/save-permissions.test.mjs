@@ -25,40 +25,33 @@ describe('Save of a file that may not be replaced', () => {
     await desktop?.stop();
   });
 
+  // Writes the diagram to `name` in the home folder, or in a folder of it,
+  // with `mode`, and then gives that folder `folderMode`.
+  function place({ folder, name, mode = 0o644, folderMode }) {
+    const into = folder ? join(desktop.home, folder) : desktop.home;
+    if (folder) mkdirSync(into);
+    const file = join(into, name);
+    writeFileSync(file, DIAGRAM);
+    chmodSync(file, mode);
+    if (folderMode !== undefined) chmodSync(into, folderMode);
+    return file;
+  }
+
   const cases = [
     {
       what: 'a read-only file',
-      make() {
-        const file = join(desktop.home, 'locked.kiv');
-        writeFileSync(file, DIAGRAM);
-        chmodSync(file, 0o444);
-        return file;
-      },
+      make: () => place({ name: 'locked.kiv', mode: 0o444 }),
       reason: (file) => `cannot write ${file}: Permission denied`,
     },
     {
       what: 'a file in a folder that allows no new file',
-      make() {
-        const folder = join(desktop.home, 'shut');
-        mkdirSync(folder);
-        const file = join(folder, 'inside.kiv');
-        writeFileSync(file, DIAGRAM);
-        chmodSync(folder, 0o555);
-        return file;
-      },
+      make: () => place({ folder: 'shut', name: 'inside.kiv', folderMode: 0o555 }),
       reason: (file) =>
         `cannot write ${file}: Permission denied (saving puts a new file in its place, which its folder does not allow)`,
     },
     {
       what: 'a file that may run as a program',
-      make() {
-        const folder = join(desktop.home, 'bin');
-        mkdirSync(folder);
-        const file = join(folder, 'tool.kiv');
-        writeFileSync(file, DIAGRAM);
-        chmodSync(file, 0o755);
-        return file;
-      },
+      make: () => place({ folder: 'bin', name: 'tool.kiv', mode: 0o755 }),
       reason: (file) => `cannot write ${file}: the file is a program (mode 0755 lets it run), and a save never replaces one`,
     },
   ];
