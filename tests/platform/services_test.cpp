@@ -476,13 +476,18 @@ TEST_F(Services, AReadOnlyFileSystemIsNamedAsTheCause) {
       (void)!::write(answers[1], text.data(), text.size());
       _exit(0);
     };
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-      say(std::string("skip: no namespaces: ") + g_strerror(errno));
-    std::ofstream("/proc/self/setgroups") << "deny";
-    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    // A mount namespace alone where the process may mount (as root), else
+    // with a user namespace of its own (which a process of threads, as
+    // under a sanitizer, may not make).
+    if (unshare(CLONE_NEWNS) != 0) {
+      const uid_t uid = geteuid();
+      const gid_t gid = getegid();
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        say(std::string("skip: no namespaces: ") + g_strerror(errno));
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("kiv-ro", place.c_str(), "tmpfs", 0, "mode=0755") != 0) {
       say(std::string("skip: no mount: ") + g_strerror(errno));
