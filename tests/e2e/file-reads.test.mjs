@@ -1,15 +1,16 @@
 // Files picked through File > Open that a read must not take whole: a
 // device that never ends, a link to it, a FIFO without a writer, and a file
-// far over the read limit. Each is refused at once with its reason, the
-// program's memory stays where it was, and the window stays as it was.
+// far over the read limit. Each is refused at once with its reason in
+// "Open Failed", the program's memory stays where it was, and the window
+// stays as it was.
 import assert from 'node:assert/strict';
 import { symlinkSync, truncateSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
-import { memoryMiB, openDescriptors, pressShortcut, programPid, statusBar } from './file-support.mjs';
+import { Desktop, launchApp, ScriptedDialogs, waitForStartUp } from './harness.mjs';
+import { memoryMiB, openDescriptors, openShowingMessage, programPid, statusBar } from './file-support.mjs';
 
 describe('File > Open of a file that a read cannot take whole', () => {
   let desktop;
@@ -30,18 +31,11 @@ describe('File > Open of a file that a read cannot take whole', () => {
     await desktop?.stop();
   });
 
-  // Picks `path` in the Open dialog and waits for the read's refusal in the
-  // page's log.
+  // Picks `path` in the Open dialog and waits for its refusal in "Open Failed".
   async function open(path, reason) {
-    const logged = app.log.lines().length;
-    dialogs.answer(path);
-    await pressShortcut(app.session, 'o');
-    const expected = `cannot read ${path}: ${reason}`;
-    await waitFor(
-      `the refusal of ${path}`,
-      () => app.log.lines().slice(logged).some((line) => line.includes('Open failed') && line.includes(expected)),
-      30000,
-    );
+    const failed = await openShowingMessage(app.session, dialogs, path);
+    assert.equal(failed?.title, 'Open Failed', `after opening ${path}: ${JSON.stringify(failed)}`);
+    assert.ok(failed.message.endsWith(`cannot read ${path}: ${reason}`), failed.message);
   }
 
   it('refuses a device, a link to it and a FIFO as not regular files, at once, holding nothing', async () => {

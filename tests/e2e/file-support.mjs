@@ -2,7 +2,7 @@
 // and its memory, and the shortcut keys of the file flows.
 import { readFileSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from 'node:fs';
 
-import { binary, descendantsOf } from './harness.mjs';
+import { binary, descendantsOf, waitFor } from './harness.mjs';
 
 const CONTROL = '\uE009';
 const SHIFT = '\uE008';
@@ -54,6 +54,16 @@ export async function pressShortcut(session, key, { shift = false } = {}) {
     ...mods.reverse().map((value) => ({ type: 'keyUp', value })),
   ]);
   await session.releaseActions();
+}
+
+// Picks `path` in File > Open (Ctrl+O) and waits for the message that
+// follows; answers the message shown, or null when none came in a minute.
+export async function openShowingMessage(session, dialogs, path) {
+  const before = dialogs.shown().length;
+  dialogs.answer(path, true);
+  await pressShortcut(session, 'o');
+  await waitFor(`the message after opening ${path}`, () => dialogs.shown().length >= before + 2).catch(() => {});
+  return dialogs.shown()[before + 1] ?? null;
 }
 
 // The status bar's file name and its saved or unsaved indicator.

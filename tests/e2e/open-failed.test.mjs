@@ -1,13 +1,17 @@
-// A large file that is not a diagram, opened through "All Files": the
-// "Open Failed" message quotes a short excerpt of the parser's error, and
-// the native message dialog bounds what it lays out of any page's text, so
-// that no window freezes.
+// "Open Failed" in the real program: for every kind of file that the shell
+// refuses to read, with the shell's reason, in a blank window and in one
+// that shows a diagram, which keeps it; for a large file that is not a
+// diagram, opened through "All Files", with a short excerpt of the parser's
+// error; and the native message dialog bounds what it lays out of any
+// page's text, so that no window freezes.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { chmodSync, closeSync, mkdirSync, openSync, truncateSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
-import { Desktop, launchApp, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, oneTaskDiagram, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
+import { openShowingMessage, statusBar } from './file-support.mjs';
 
 const CONTROL = '\uE009';
 const TWENTY_MB_OF_TEXT = 'Lorem ipsum dolor sit amet, consectetur adipiscing elit. '.repeat(368_000);
@@ -19,6 +23,75 @@ async function pressCtrlO(session) {
   ]);
   await session.releaseActions();
 }
+
+// A file that this process cannot open for reading: one without any
+// permission, or, for a user whom no permission stops, a kernel setting
+// that can only be written.
+function unreadableFile(home) {
+  const file = join(home, 'secret.kiv');
+  writeFileSync(file, oneTaskDiagram('Secret'));
+  chmodSync(file, 0);
+  try {
+    closeSync(openSync(file, 'r'));
+    return '/proc/sys/vm/compact_memory';
+  } catch {
+    return file;
+  }
+}
+
+describe('"Open Failed" for every file that the shell refuses to read', () => {
+  it('names the reason, in a blank window and in one that shows a diagram, which keeps its diagram', async () => {
+    const desktop = await Desktop.start();
+    const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
+    const { home } = desktop;
+    const fifo = join(home, 'pipe.kiv');
+    execFileSync('mkfifo', [fifo]);
+    const folder = join(home, 'folder.kiv');
+    mkdirSync(folder);
+    const large = join(home, 'large.kiv');
+    writeFileSync(large, '');
+    truncateSync(large, 64 * 1024 * 1024 + 1);
+    const refused = [
+      ['/dev/zero', 'not a regular file'],
+      [fifo, 'not a regular file'],
+      [folder, 'not a regular file'],
+      [unreadableFile(home), 'Permission denied'],
+      [large, 'the file is larger than 64 MiB, the most that is read'],
+      [join(home, 'gone.kiv'), 'No such file or directory'],
+    ];
+    const flow = join(home, 'flow.kiv');
+    writeFileSync(flow, oneTaskDiagram('Kept'));
+    const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
+    const refuseEach = async (window, status) => {
+      for (const [path, reason] of refused) {
+        const failed = await openShowingMessage(app.session, dialogs, path);
+        const name = path.slice(path.lastIndexOf('/') + 1);
+        assert.deepEqual(
+          failed && { title: failed.title, message: failed.message },
+          { title: 'Open Failed', message: `Could not open "${name}":\n\ncannot read ${path}: ${reason}` },
+          `${path} in ${window}`,
+        );
+        assert.deepEqual(await statusBar(app.session), status, `${path} in ${window}`);
+      }
+    };
+    try {
+      await waitForStartUp(app.session);
+      await refuseEach('a blank window', ['Untitled', 'Saved']);
+
+      dialogs.answer(flow);
+      pressKeysAt(desktop, 640, 400, 'ctrl+o');
+      await app.session.waitForScript('the diagram', `return !!document.querySelector('.djs-shape[data-element-id="Task_t"]')`);
+      await refuseEach('a window that shows a diagram', ['flow.kiv', 'Saved']);
+      assert.match(
+        await app.session.execute(`return document.querySelector('.djs-shape[data-element-id="Task_t"]')?.textContent ?? ''`),
+        /Kept/,
+      );
+    } finally {
+      await app.close();
+      await desktop.stop();
+    }
+  });
+});
 
 describe('"Open Failed" for a large file that is not XML', () => {
   it('quotes one short line of the parser error and leaves the window as it was', async () => {

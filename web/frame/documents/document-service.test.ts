@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeShell, type FakeShell } from '../bridge/test-support';
-import { DiagramWriteError, documentService } from './document-service';
+import { DiagramReadError, DiagramWriteError, documentService } from './document-service';
 
 let shell: FakeShell & { restore(): void };
 beforeEach(() => (shell = installFakeShell()));
@@ -30,7 +30,9 @@ describe('DocumentService', () => {
     shell.on('plugin:dialog|open', () => '/h/a.kiv').on('plugin:fs|read_text_file', () => {
       throw 'no such file';
     });
-    await expect(documentService.pickDiagramToOpen()).rejects.toBe('no such file');
+    const failure = await documentService.pickDiagramToOpen().catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(DiagramReadError);
+    expect(failure).toMatchObject({ path: '/h/a.kiv', reason: 'no such file' });
   });
 
   it('fails Save As with the chosen path when the write fails', async () => {

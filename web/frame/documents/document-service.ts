@@ -29,6 +29,16 @@ export interface PickedDiagram {
 
 export type WriteOutcome = { ok: true } | { ok: false; error: string };
 
+/** The file picked in the open dialog could not be read. */
+export class DiagramReadError extends Error {
+  constructor(
+    readonly path: string,
+    readonly reason: string,
+  ) {
+    super(reason);
+  }
+}
+
 /** A write to a path picked in the save dialog failed. */
 export class DiagramWriteError extends Error {
   constructor(
@@ -40,7 +50,7 @@ export class DiagramWriteError extends Error {
 }
 
 export interface DocumentService {
-  /** The picked file and its text, or null when cancelled; a failed read rejects. */
+  /** The picked file and its text, or null when cancelled; a failed read rejects with DiagramReadError. */
   pickDiagramToOpen(): Promise<PickedDiagram | null>;
   readDiagramFile(path: string): Promise<string>;
   /** Never rejects: a failure answers with the shell's text. */
@@ -68,7 +78,11 @@ export const documentService: DocumentService = {
   async pickDiagramToOpen() {
     const path = await openDialog({ title: OPEN_DIALOG_TITLE, filters: [...OPEN_FILTERS] });
     if (path === null) return null;
-    return { path, xml: await readTextFile(path) };
+    try {
+      return { path, xml: await readTextFile(path) };
+    } catch (error) {
+      throw new DiagramReadError(path, errorText(error));
+    }
   },
   readDiagramFile: (path) => readTextFile(path),
   writeDiagramFile,

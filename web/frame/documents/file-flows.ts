@@ -8,7 +8,7 @@ import { errorText, type PhysicalPosition } from '../bridge';
 import { consoleErrorLog, logFailure, type ErrorLog } from '../flow-boundary';
 import { nextWindowPosition } from './cascade';
 import { ChangeCounter } from './change-counter';
-import { DiagramWriteError, type DocumentService } from './document-service';
+import { DiagramReadError, DiagramWriteError, type DocumentService, type PickedDiagram } from './document-service';
 import { contentDropped, openFailed, saveFailed, type DialogText } from './messages';
 
 export interface FileFlowsOptions {
@@ -68,7 +68,7 @@ export class FileFlows {
 
   async openDocument(): Promise<void> {
     await this.#guard('Open', async () => {
-      const picked = await this.#o.docs.pickDiagramToOpen();
+      const picked = await this.#pickedOrTold();
       if (!picked) return;
       this.#o.applyPendingEdits();
       if (!this.isPristine()) {
@@ -247,6 +247,17 @@ export class FileFlows {
     } catch (error) {
       if (!(error instanceof ExportFailure)) throw error;
       await this.#tell(saveFailed(this.filePath(), error.message));
+      return null;
+    }
+  }
+
+  /** The picked file; a read that fails is shown as "Open Failed" and gives null. */
+  async #pickedOrTold(): Promise<PickedDiagram | null> {
+    try {
+      return await this.#o.docs.pickDiagramToOpen();
+    } catch (error) {
+      if (!(error instanceof DiagramReadError)) throw error;
+      await this.#tell(openFailed(error.path, error.reason));
       return null;
     }
   }

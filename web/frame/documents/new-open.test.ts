@@ -63,7 +63,6 @@ describe('Open', () => {
     ['cancelled', null],
     ['answered with a number', 42],
     ['answered with a list', [FLOW]],
-    ['picked an unreadable file', '/h/missing.kiv'],
   ])('%s: nothing is imported and nothing changes', async (_case, answer) => {
     await started();
     page.openAnswers.push(answer);
@@ -71,6 +70,46 @@ describe('Open', () => {
     expect(page.editor.imported).toHaveLength(1);
     expect(page.document()).toEqual({ filePath: null, isDirty: false });
     expect(page.messages).toEqual([]);
+  });
+
+  it('says nothing when the dialog itself fails', async () => {
+    await started();
+    page.shell.on('plugin:dialog|open', () => {
+      throw 'no display';
+    });
+    await page.controller.flows.openDocument();
+    expect(page.messages).toEqual([]);
+    expect(page.document()).toEqual({ filePath: null, isDirty: false });
+  });
+
+  describe.each([
+    ['pristine', () => undefined],
+    ['edited', () => page.documents.markDirty()],
+  ])('a picked file that the shell refuses to read, in a %s window', (_window, prepare) => {
+    it.each([
+      ['a device', '/dev/zero', 'cannot read /dev/zero: not a regular file'],
+      ['a folder', '/h/folder.kiv', 'cannot read /h/folder.kiv: not a regular file'],
+      ['an unreadable file', '/h/secret.kiv', 'cannot read /h/secret.kiv: Permission denied'],
+      ['a file over the limit', '/h/large.kiv', 'cannot read /h/large.kiv: the file is larger than 64 MiB, the most that is read'],
+    ])('%s shows "Open Failed" with the reason and keeps the diagram', async (_case, path, reason) => {
+      await started();
+      prepare();
+      const before = page.document();
+      page.shell.on('plugin:fs|read_text_file', () => {
+        throw reason;
+      });
+      page.openAnswers.push(path);
+      await page.controller.flows.openDocument();
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      expect(page.messages).toEqual([
+        { title: 'Open Failed', message: `Could not open "${name}":\n\n${reason}`, kind: 'error' },
+      ]);
+      expect(page.editor.imported).toHaveLength(1);
+      expect(page.document()).toEqual(before);
+      expect(page.recentPaths()).toEqual([]);
+      expect(page.commands('set_window_file')).toEqual([]);
+      expect(page.commands('open_file_in_new_window')).toEqual([]);
+    });
   });
 
   it.each([
