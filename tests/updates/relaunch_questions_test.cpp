@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../wait_bounds.hpp"
 #include "fakes.hpp"
 #include "platform/main_thread.hpp"
 #include "updates/relaunch_questions.hpp"
@@ -19,6 +20,13 @@ namespace kiv::updates {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A page that answers gets as long as any wait to take the question, so that
+// a slow machine cannot turn its answer into none.
+RelaunchTimings answering_pages() { return {std::chrono::milliseconds(kiv::testing::wait_bound_ms()), 20ms}; }
+// Where no page ever takes the question, the wait for it ends soon: nothing
+// can come late.
+constexpr RelaunchTimings kSilentPages{300ms, 20ms};
 
 struct Page {
   bool listening = true;
@@ -108,7 +116,7 @@ class PagesApp final : public platform::OpenWindows, public platform::PageEvents
 class RelaunchQuestionsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { platform::mark_gui_thread(); }
-  RelaunchQuestions questions{RelaunchTimings{300ms, 20ms}};
+  RelaunchQuestions questions{answering_pages()};
   PagesApp app{questions};
 };
 
@@ -132,7 +140,7 @@ TEST_F(RelaunchQuestionsTest, EndsAtTheFirstWindowThatDoesNotGoOn) {
       {"a page that stops responding while asking", {true, {"asking"}, false, false, true}, RelaunchConsent::Unresponsive},
   };
   for (const auto& c : cases) {
-    RelaunchQuestions fresh{RelaunchTimings{300ms, 20ms}};
+    RelaunchQuestions fresh{c.page.answers.empty() ? kSilentPages : answering_pages()};
     PagesApp pages{fresh};
     pages.add("main", c.page);
     pages.add("window-w0000000000000000", {true, {"ready"}});

@@ -94,7 +94,7 @@ async function openPanel(page, title) {
   if (open !== title) await page.click(`.activity-btn[title^="${title}"]`);
 }
 
-export function panelCases({ test, until, sleep }) {
+export function panelCases({ test, until }) {
   test('palette bar: the add popover sits beside its button; dragging Timer Start and Group creates a timer start and a 350 by 200 group', async (page, url) => {
     await page.open(url);
     for (const name of ['Timer Start', 'Group']) {
@@ -130,14 +130,19 @@ export function panelCases({ test, until, sleep }) {
     await page.open(url);
     const opacity = () =>
       page.run('return Number(getComputedStyle(document.querySelectorAll(".palette-entry .entry-controls")[1]).opacity)');
+    // Timed in the page, on its own clock: from the pointer's arrival on the
+    // entry, as the page saw it, to the start of the controls' fading in.
+    await page.run(`
+      const entry = document.querySelectorAll('.palette-entry')[1];
+      const controls = entry.querySelector('.entry-controls');
+      window.__rest = {};
+      entry.addEventListener('mouseover', (event) => (window.__rest.arrived ??= event.timeStamp));
+      controls.addEventListener('transitionstart', (event) => (window.__rest.shown ??= event.timeStamp));`);
     const entry = await page.rect('.palette-kind[title="End"]');
-    const rested = Date.now();
     await pointer(page, [moveTo(centre(entry))]);
-    // Measured: not yet at 0.6 s after the move, on the clock that started before it.
-    await sleep(600);
-    assert.equal(await opacity(), 0);
     await until(async () => (await opacity()) === 1, 'the controls to show', 5000);
-    assert.ok(Date.now() - rested >= 1000, 'not before the pointer rested 1 s');
+    const { arrived, shown } = await page.run('return window.__rest');
+    assert.ok(shown - arrived >= 1000, `the controls began to show ${Math.round(shown - arrived)} ms after the pointer arrived`);
     await page.screenshot('palette-entry-controls');
     await pointer(page, [moveTo(centre(await page.rect('.status-bar')))]);
     await until(async () => (await opacity()) === 0, 'the controls to hide', 2000);
@@ -182,14 +187,21 @@ export function panelCases({ test, until, sleep }) {
     await until(() => page.run('return document.querySelector(".popover-box") === null'), 'the builder to close', 3000);
   });
 
-  test('Copy to LLM: the diagram goes to the clipboard and the button reads Copied! for 1500 ms', async (page, url) => {
+  test('Copy to LLM: the button reads Copied! for 1500 ms', async (page, url) => {
     await page.open(url);
+    // The label's changes, timed in the page as they reach the document.
+    await page.run(`
+      const button = document.querySelector('[data-testid="copy-to-llm"]');
+      window.__labels = [];
+      new MutationObserver(() => window.__labels.push([button.textContent.trim(), performance.now()]))
+        .observe(button, { childList: true, characterData: true, subtree: true });`);
     await page.click('[data-testid="copy-to-llm"]');
-    const label = () => page.run('return document.querySelector("[data-testid=\\"copy-to-llm\\"]").textContent.trim()');
-    await until(async () => (await label()) === 'Copied!', 'Copied!', 3000);
-    const copiedAt = Date.now();
-    await until(async () => (await label()) === 'Copy to LLM', 'the label to return', 5000);
-    assert.ok(Date.now() - copiedAt >= 1300, 'Copied! shows for 1500 ms');
+    await until(() => page.run('return window.__labels.at(-1)?.[0] === "Copy to LLM"'), 'the label to read Copied! and return', 5000);
+    const labels = await page.run('return window.__labels');
+    assert.deepEqual(labels.map(([text]) => text), ['Copied!', 'Copy to LLM']);
+    const shownMs = labels[1][1] - labels[0][1];
+    // A page timer never fires early; the page's clock is coarse (a millisecond).
+    assert.ok(shownMs >= 1499, `Copied! showed for ${Math.round(shownMs)} ms`);
   });
 
   test('library: counts the step types and writes a typed description into the diagram', async (page, url) => {
