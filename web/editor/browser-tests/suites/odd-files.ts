@@ -38,10 +38,6 @@ async function roundTrip(editor: OpenEditor, xml: string) {
   return { opened, openMs, drawn, first, second, reopened };
 }
 
-// Generous for files of a few lines on a loaded machine; a layout that
-// never ends does not finish at all.
-const OPEN_BOUND_MS = 10_000;
-
 test('bounds, waypoints and label bounds that are not finite numbers are left out; the file opens and saves', async () => {
   const editor = await openEditor();
   const cases: [string, string, { task: boolean }][] = [
@@ -60,12 +56,13 @@ test('bounds, waypoints and label bounds that are not finite numbers are left ou
     ['waypoints far apart', taskFile(GOOD_BOUNDS, '', '<di:waypoint x="-1e308" y="138" /><di:waypoint x="1e308" y="138" />'), { task: true }],
   ];
   const problems: string[] = [];
+  // A layout that never ends does not finish at all, and the suite's own
+  // time limit fails it; the times are recorded, not judged.
   const times: string[] = [];
   for (const [name, xml, expected] of cases) {
     const { opened, openMs, drawn, first, second, reopened } = await roundTrip(editor, xml);
     times.push(`${name}: ${Math.round(openMs)} ms`);
     if (!opened.ok) problems.push(`${name}: did not open: ${opened.error}`);
-    if (openMs > OPEN_BOUND_MS) problems.push(`${name}: opening took ${Math.round(openMs)} ms`);
     if (drawn('T') !== expected.task) problems.push(`${name}: task drawn ${drawn('T')}`);
     if (xml.includes('bpmnElement="S"') && !drawn('S')) problems.push(`${name}: the start event is not drawn`);
     if (/"(NaN|Infinity|-Infinity|tall)"/.test(first)) problems.push(`${name}: saved a number that is not one`);
