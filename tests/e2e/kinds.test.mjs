@@ -2,8 +2,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { Desktop, launchApp, settle, settleLog, waitFor, waitForPage, waitForStartUp } from './harness.mjs';
+import { signedUserKinds, storeInPage } from './page-storage.mjs';
 import { startScreen } from './screen-support.mjs';
 import { loadSigningKey, signDefinition } from '../../web/kinds/build/kind-signer.js';
+
+const panelState = (activePanel) => JSON.stringify({ recentFiles: [], activePanel, zoom: 1 });
 
 test('the page verifies and registers the 46 built-in kinds', async () => {
   const app = await launchApp();
@@ -42,15 +45,7 @@ test('stored user kinds are checked, entered in stored order, and the altered on
   });
   const desktop = await Desktop.start();
   try {
-    const seed = await launchApp({ desktop });
-    try {
-      await waitForPage(seed.session);
-      await seed.session.execute('localStorage.setItem("kiv-user-types-v1", arguments[0]); localStorage.setItem("vemora-state", arguments[1])', [
-        JSON.stringify(stored), JSON.stringify({ recentFiles: [], activePanel: 'types', zoom: 1 }),
-      ]);
-    } finally {
-      await seed.close();
-    }
+    await storeInPage(desktop, { 'kiv-user-types-v1': JSON.stringify(stored), 'vemora-state': panelState('types') });
     const app = await launchApp({ desktop });
     try {
       await waitForStartUp(app.session);
@@ -73,6 +68,46 @@ test('stored user kinds are checked, entered in stored order, and the altered on
   }
 });
 
+// Thousands of stored kinds, as a user who made many has them, with each
+// side panel stored open in turn and none: every start completes, accepts
+// every kind and shows the stored panel. Each start stores the next panel.
+test('a start with 2,000 stored user kinds completes with any stored panel', { skip: !process.env.KIV_TEST_SIGNING_KEY && 'no kind key' }, async () => {
+  const COUNT = 2000;
+  const kinds = signedUserKinds(process.env.KIV_TEST_SIGNING_KEY, COUNT);
+  const panels = [
+    ['types', { titles: ['Types'], properties: false }],
+    ['properties', { titles: ['Diagram'], properties: true }],
+    ['library', { titles: ['Help'], properties: false }],
+    ['diagram-library', { titles: ['Library'], properties: false }],
+    ['outline', { titles: ['Outline'], properties: false }],
+    [null, { titles: [], properties: false }],
+  ];
+  const desktop = await Desktop.start();
+  try {
+    await storeInPage(desktop, { 'kiv-user-types-v1': JSON.stringify(kinds), 'vemora-state': panelState(panels[0][0]) });
+    for (const [index, [panel, shown]] of panels.entries()) {
+      const app = await launchApp({ desktop });
+      try {
+        // Each start checks the kinds in the page: a minute for every 1,000 on a loaded machine.
+        await app.session.waitForScript('start-up complete', 'return document.querySelector(".app-shell")?.getAttribute("aria-busy") === "false"', 120000);
+        await settleLog(app);
+        const loaded = app.log.lines().filter((line) => line.includes('user types.')).map((line) => line.replace(/^.*CONSOLE \w+ /, ''));
+        assert.deepEqual(loaded, [`[TypeRegistry] Loaded ${COUNT}/${COUNT} user types.`], `panel ${panel}`);
+        const drawn = await app.session.execute(
+          'return { titles: [...document.querySelectorAll(".panel-title")].map((e) => e.textContent), properties: !!document.querySelector(".properties-panel") }',
+        );
+        assert.deepEqual(drawn, shown, `panel ${panel}`);
+        const next = panels[index + 1];
+        if (next) await app.session.execute('localStorage.setItem("vemora-state", arguments[0])', [panelState(next[0])]);
+      } finally {
+        await app.close();
+      }
+    }
+  } finally {
+    await desktop.stop();
+  }
+});
+
 // Deleting a stored user kind from the Types panel with the real pointer: the
 // panel asks through the program's own dialog first; "No" keeps the kind,
 // "Yes" takes it out of the panel and out of the stored kinds.
@@ -83,18 +118,13 @@ test('deleting a user kind asks the program\'s dialog first: No keeps it, Yes re
     icon: '?', colors: { fill: '#F3F4F6', stroke: '#6B7280' }, bpmnType: 'bpmn:Task', stepType: 'audit-step', license: 'free', form: [],
   };
   const desktop = await Desktop.start();
-  const seed = await launchApp({ desktop }).catch(async (error) => {
+  await storeInPage(desktop, {
+    'kiv-user-types-v1': JSON.stringify([{ ...unsigned, signature: signDefinition(unsigned, key) }]),
+    'vemora-state': panelState('types'),
+  }).catch(async (error) => {
     await desktop.stop();
     throw error;
   });
-  try {
-    await waitForPage(seed.session);
-    await seed.session.execute('localStorage.setItem("kiv-user-types-v1", arguments[0]); localStorage.setItem("vemora-state", arguments[1])', [
-      JSON.stringify([{ ...unsigned, signature: signDefinition(unsigned, key) }]), JSON.stringify({ recentFiles: [], activePanel: 'types', zoom: 1 }),
-    ]);
-  } finally {
-    await seed.close();
-  }
   const screen = await startScreen({ desktop });
   const { session, dialogs } = screen;
   const storedIds = () => session.execute('return JSON.parse(localStorage.getItem("kiv-user-types-v1") ?? "[]").map((kind) => kind.id)');
