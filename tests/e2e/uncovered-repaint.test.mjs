@@ -17,6 +17,7 @@ import {
   pressKeysAt,
   run,
   settle,
+  TIME_SCALE,
   viewportOrigin,
   waitFor,
   waitForStartUp,
@@ -126,9 +127,9 @@ async function stopHelper(helper) {
   await new Promise((resolve) => helper.child.once('exit', resolve));
 }
 
-// The page's pixels once they have held still for a second: with software
-// rendering on a busy machine the screen may show a frame well after the
-// page made it.
+// The page's pixels once they have held still for a second (scaled with
+// KIV_TEST_TIME_SCALE): with software rendering on a busy machine the
+// screen may show a frame well after the page made it.
 function steadyGrab(desktop, page) {
   let last = grab(desktop, page);
   let stillSince = Date.now();
@@ -137,7 +138,7 @@ function steadyGrab(desktop, page) {
     const now = grab(desktop, page);
     if (differingShare(last, now, page, page) !== 0) stillSince = Date.now();
     last = now;
-    return Date.now() - stillSince >= 1000 ? now : null;
+    return Date.now() - stillSince >= 1000 * TIME_SCALE ? now : null;
   });
 }
 
