@@ -197,9 +197,13 @@ ShellWindow* Shell::create_window(const config::WindowSpec& spec) {
   };
   callbacks.pageStopped = [this](const std::string& label) { pageStops_.page_stopped(label); };
   const std::string label = spec.label;
-  callbacks.page.call = [this, label](ipc::PageCall&& call, std::uint64_t generation,
-                                      config::ExecutionOrigin origin) {
-    on_page_call(label, std::move(call), generation, std::move(origin));
+  callbacks.page.call = [this, label](ipc::PageCall&& call, ipc::CallSource&& source) {
+    on_page_call(label, std::move(call), std::move(source));
+  };
+  // A queue of its own, so that the window's messages are never read behind
+  // its own file work.
+  callbacks.page.readOnWorker = [this, queue = "messages of " + label](std::function<void()> task) {
+    workers_.spawn(queue, std::move(task));
   };
   // A reloaded or crashed page keeps none of its subscriptions, so that its
   // window closes again like any other.
@@ -320,8 +324,8 @@ bool Shell::leave_close_to_page(const std::string& label) {
   return true;
 }
 
-void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::uint64_t generation,
-                         config::ExecutionOrigin origin) {
+void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, ipc::CallSource&& source) {
+  const std::uint64_t generation = source.generation;
   ipc::Invocation invocation;
   invocation.windowLabel = label;
   invocation.webviewLabel = label;
@@ -329,22 +333,24 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, std::ui
   invocation.args = std::move(call.args);
   invocation.body = std::move(call.body);
   invocation.headers = std::move(call.headers);
-  invocation.origin = std::move(origin);
+  invocation.room = std::move(call.room);
+  invocation.origin = std::move(source.origin);
   invocation.pageGeneration = generation;
   // Answers may come from any thread; the page hears them on the GUI thread,
   // and only while it is still the page that asked. What they hold on their
   // way counts against the page's answer budget.
   ShellWindow* caller = find_window(label);
   auto budget = caller ? caller->channel().answer_budget() : std::make_shared<ipc::AnswerBudget>();
-  invocation.page = caller ? caller->channel().presence() : nullptr;
+  invocation.page = std::move(source.page);
   invocation.answerBudget = budget;
   auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget, id = call.id](ipc::Answer answer) {
-    auto [arguments, held] = ipc::budgeted_answer(*budget, answer);
-    run_on_gui_thread([this, label, generation, budget, id, arguments = std::move(arguments), held = held] {
+    // Made here, on the thread that answers: a read's answer is tens of MiB.
+    auto budgeted = std::make_shared<const ipc::BudgetedAnswer>(ipc::budgeted_answer(*budget, id, answer));
+    run_on_gui_thread([this, label, generation, budget, id, budgeted] {
       if (ShellWindow* window = find_window(label)) {
-        window->channel().answer(generation, id, arguments, held);
+        window->channel().answer(generation, id, *budgeted);
       } else {
-        budget->give_back(held);
+        budget->give_back(budgeted->held);
       }
     });
   });

@@ -156,8 +156,7 @@ class Shell final : public AppHandle {
   void save_window_records();
   static GLogWriterOutput on_log_message(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer self);
 
-  void on_page_call(const std::string& label, ipc::PageCall&& call, std::uint64_t generation,
-                    config::ExecutionOrigin origin);
+  void on_page_call(const std::string& label, ipc::PageCall&& call, ipc::CallSource&& source);
   // Whether the window's close waits for its page (which listens for it).
   bool leave_close_to_page(const std::string& label);
   void deliver(const std::vector<Listener>& listeners, const std::string& event,

@@ -141,17 +141,25 @@ TEST(AnswerBudget, HoldsAnswersUpToTheLimitAndRefusesWithAText) {
   AnswerBudget budget(100);
   const Answer big = Answer::of_value(std::string(150, 'x'));
   // Alone, any answer goes out, whatever its size.
-  auto first = budgeted_answer(budget, big);
-  EXPECT_EQ(first.arguments, settle_arguments(big));
+  auto first = budgeted_answer(budget, 7, big);
+  EXPECT_EQ(first.text, settle_arguments(big));
+  EXPECT_FALSE(first.isScript);
   EXPECT_EQ(budget.held(), first.held);
   // Beside it, another answer goes out too: it comes after its command ran,
   // whose effect it reports. Only admission before the work refuses.
-  auto second = budgeted_answer(budget, Answer::of_value(1));
-  EXPECT_EQ(second.arguments, settle_arguments(Answer::of_value(1)));
+  auto second = budgeted_answer(budget, 8, Answer::of_value(1));
+  EXPECT_EQ(second.text, settle_arguments(Answer::of_value(1)));
   EXPECT_EQ(budget.held(), first.held + second.held);
   EXPECT_FALSE(budget.take(1));
+  // A long answer is made into its settle script where it is made.
+  const Answer longer = Answer::of_value(std::string(kSmallAnswerBytes, 'y'));
+  auto third = budgeted_answer(budget, 9, longer);
+  EXPECT_TRUE(third.isScript);
+  EXPECT_EQ(third.text, settle_script(9, longer));
+  EXPECT_EQ(third.held, third.text.size());
   budget.give_back(first.held);
   budget.give_back(second.held);
+  budget.give_back(third.held);
   EXPECT_EQ(budget.held(), 0u);
 
   EXPECT_TRUE(budget.take(60));
@@ -183,6 +191,9 @@ TEST(AnswerBudget, AReservationAdmitsWorkBeforeItRunsAndGoesBackWithItsOwner) {
   }
   EXPECT_EQ(budget->held(), 70 * KiB);
   EXPECT_FALSE(AnswerReservation::take(budget, kSmallAnswerBytes + 30 * KiB + 1));
+  // What turns out larger than admitted is held too, and goes back with it.
+  first->add(5 * KiB);
+  EXPECT_EQ(budget->held(), 75 * KiB);
   first.reset();
   // An empty budget admits one reservation of any size.
   EXPECT_TRUE(AnswerReservation::take(budget, 1000 * KiB));

@@ -303,25 +303,73 @@ TEST_F(Services, OnlyRegularFilesAreReadAndOpeningOneNeverWaits) {
   }
 }
 
-TEST_F(Services, AFileOverTheReadLimitIsRefusedAndOneAtTheLimitIsRead) {
+TEST_F(Services, AFileOverTheReadLimitIsNeitherReadNorWrittenAndOneAtTheLimitIs) {
   ipc::CommandRouter limited{tables.authority};
-  add_fs_service(limited, scope, [](const std::string&, std::function<void()> task) { task(); }, ReadLimits{1u << 20});
+  std::vector<std::function<void()>> queued;
+  add_fs_service(
+      limited, scope,
+      [&](const std::string&, std::function<void()> task) { queued.push_back(std::move(task)); },
+      ReadLimits{1u << 20});
+  const auto call_limited = [&](ipc::Invocation inv) {
+    inv.windowLabel = inv.webviewLabel = "main";
+    std::optional<Answer> answer;
+    limited.route(std::move(inv), std::make_shared<ipc::OnceResponder>([&](Answer a) { answer = std::move(a); }));
+    for (auto& task : std::exchange(queued, {})) task();
+    return answer.value();
+  };
   const auto read_limited = [&](const fs::path& path) {
     ipc::Invocation inv;
     inv.command = "plugin:fs|read_text_file";
     inv.args = {{"path", path.string()}};
-    inv.windowLabel = inv.webviewLabel = "main";
-    std::optional<Answer> answer;
-    limited.route(std::move(inv), std::make_shared<ipc::OnceResponder>([&](Answer a) { answer = std::move(a); }));
-    return answer.value();
+    return call_limited(std::move(inv));
+  };
+  const auto write_limited = [&](const fs::path& path, std::size_t size) {
+    ipc::Invocation inv;
+    inv.command = "plugin:fs|write_text_file";
+    inv.headers["path"] = path.string();
+    inv.body = Bytes(size, 'w');
+    return call_limited(std::move(inv));
   };
   std::ofstream(home / "at.kiv", std::ios::binary) << std::string(1u << 20, 'a');
   std::ofstream(home / "over.kiv", std::ios::binary) << std::string((1u << 20) + 1, 'o');
   EXPECT_EQ(read_limited(home / "at.kiv").bytes.size(), 1u << 20);
   EXPECT_EQ(read_limited(home / "over.kiv").failure,
             "cannot read " + (home / "over.kiv").string() + ": the file is larger than 1 MiB, the most that is read");
+
+  // A text that could not be opened again is refused before it is queued,
+  // and the file keeps what it held; one at the limit is written.
+  std::ofstream(home / "kept.kiv", std::ios::binary) << "old";
+  EXPECT_EQ(write_limited(home / "kept.kiv", (1u << 20) + 1).failure,
+            "cannot write " + (home / "kept.kiv").string() +
+                ": the text is larger than 1 MiB, the most that can be opened again");
+  EXPECT_EQ(file_bytes(home / "kept.kiv"), bytes_of("old"));
+  EXPECT_EQ(write_limited(home / "kept.kiv", 1u << 20).kind, Answer::Kind::Value);
+  EXPECT_EQ(file_bytes(home / "kept.kiv").size(), 1u << 20);
   // The build's own limit.
   EXPECT_EQ(ReadLimits{}.maxBytes, std::size_t{64} << 20);
+}
+
+TEST_F(Services, AWriteKeepsItsMessagesRoomUntilItIsWritten) {
+  ipc::CommandRouter deferred{tables.authority};
+  std::vector<std::function<void()>> queued;
+  add_fs_service(deferred, scope,
+                 [&](const std::string&, std::function<void()> task) { queued.push_back(std::move(task)); });
+  auto budget = std::make_shared<ipc::AnswerBudget>(1u << 20);
+  ipc::Invocation inv;
+  inv.command = "plugin:fs|write_text_file";
+  inv.windowLabel = inv.webviewLabel = "main";
+  inv.headers["path"] = (home / "queued.kiv").string();
+  inv.body = bytes_of("queued");
+  inv.room = std::make_shared<ipc::AnswerReservation>(*ipc::AnswerReservation::take(budget, 700 * 1024));
+  std::optional<Answer> answer;
+  deferred.route(std::move(inv),
+                 std::make_shared<ipc::OnceResponder>([&](Answer a) { answer = std::move(a); }));
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(budget->held(), 700u * 1024) << "queued, not yet written";
+  for (auto& task : std::exchange(queued, {})) task();
+  EXPECT_EQ(answer.value().kind, Answer::Kind::Value) << answer.value().failure;
+  EXPECT_EQ(file_bytes(home / "queued.kiv"), bytes_of("queued"));
+  EXPECT_EQ(budget->held(), 0u);
 }
 
 TEST_F(Services, AReadIsAdmittedByItsAnswersSizeBeforeAByteIsRead) {

@@ -31,11 +31,15 @@ std::size_t bytes_answer_size(std::size_t count) {
   return 5 + 2 + (count + 2) / 3 * 4 + 5;
 }
 
-BudgetedAnswer budgeted_answer(AnswerBudget& budget, const Answer& answer) {
-  std::string arguments = settle_arguments(answer);
-  const std::size_t size = arguments.size();
-  budget.take_anyway(size);
-  return {std::move(arguments), size};
+BudgetedAnswer budgeted_answer(AnswerBudget& budget, std::uint64_t id, const Answer& answer) {
+  BudgetedAnswer budgeted{settle_arguments(answer)};
+  if (budgeted.text.size() > kSmallAnswerBytes) {
+    budgeted.text = settle_script(id, budgeted.text);
+    budgeted.isScript = true;
+  }
+  budgeted.held = budgeted.text.size();
+  budget.take_anyway(budgeted.held);
+  return budgeted;
 }
 
 }  // namespace kiv::platform::ipc

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ class AnswerReservation {
   AnswerReservation& operator=(const AnswerReservation&) = delete;
   ~AnswerReservation() { release(); }
 
+  // Holds `bytes` more, whatever is held beside them (what was admitted
+  // turned out larger).
+  void add(std::size_t bytes) {
+    budget_->take_anyway(bytes);
+    bytes_ += bytes;
+  }
+
  private:
   AnswerReservation(std::shared_ptr<AnswerBudget> budget, std::size_t bytes)
       : budget_(std::move(budget)), bytes_(bytes) {}
@@ -80,12 +88,17 @@ std::string answer_refused_text();
 std::size_t bytes_answer_size(std::size_t count);
 
 struct BudgetedAnswer {
-  std::string arguments;  // settle_arguments() of what the page receives
-  std::size_t held;       // taken from the budget; given back once delivered
+  // settle_arguments() of what the page receives; for an answer longer
+  // than kSmallAnswerBytes its whole settle script instead, made where the
+  // answer was made, so that the GUI thread only hands it on.
+  std::string text;
+  bool isScript = false;
+  std::size_t held = 0;  // taken from the budget; given back once delivered
 };
 
-// The answer as the page receives it, counted against the budget until it
-// is delivered. Never refused: admission came before the command ran.
-BudgetedAnswer budgeted_answer(AnswerBudget& budget, const Answer& answer);
+// The answer to call `id` as the page receives it, counted against the
+// budget until it is delivered. Never refused: admission came before the
+// command ran.
+BudgetedAnswer budgeted_answer(AnswerBudget& budget, std::uint64_t id, const Answer& answer);
 
 }  // namespace kiv::platform::ipc

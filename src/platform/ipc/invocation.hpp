@@ -47,6 +47,9 @@ struct Invocation {
   // plain texts that travel beside it.
   std::optional<Bytes> body;
   std::map<std::string, std::string> headers;
+  // What the call's message holds of its page's budget of messages (shell-
+  // made): whoever keeps the body keeps it too.
+  std::shared_ptr<const void> room;
   config::ExecutionOrigin origin = config::ExecutionOrigin::local();
   // The calling page's load generation in its window (shell-made).
   std::uint64_t pageGeneration = 0;

@@ -10,6 +10,7 @@
 // literal or a line of script.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ struct PageCall {
   nlohmann::json args = nlohmann::json::object();
   std::optional<Bytes> body;
   std::map<std::string, std::string> headers;
+  // What the call's message holds of its page's budget of messages, given
+  // back once the last holder lets go (the write of its body is done).
+  std::shared_ptr<const void> room;
 };
 
 // The deepest nesting of arrays and objects a call may hold, the call's own

@@ -4,15 +4,12 @@
 #include "platform/app_uri.hpp"
 #include "platform/ipc/page_scripts.hpp"
 #include "platform/log_text.hpp"
+#include "platform/main_thread.hpp"
 
 namespace kiv::platform::ipc {
 namespace {
 
 constexpr const char* kHandlerName = "kiv";
-
-// Answers up to this size travel as the reply to the page's message; they
-// are handed over at once, so only longer ones count against the budget.
-constexpr std::size_t kReplyBytes = kSmallAnswerBytes;
 
 void add_script(WebKitUserContentManager* content, const std::string& source) {
   WebKitUserScript* script =
@@ -29,13 +26,46 @@ std::string reply_record(std::string_view arguments) {
   return record.append("[").append(arguments).append("]");
 }
 
+// A string's length in UTF-16 code units, read without copying it; each
+// unit takes at least one byte of its UTF-8 copy.
+std::size_t string_length(JSCValue* value) {
+  auto length = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "length"));
+  if (!length || !jsc_value_is_number(length.get())) return 0;
+  const double units = jsc_value_to_double(length.get());
+  return units > 0 ? static_cast<std::size_t>(units) : 0;
+}
+
+// Enough of a message to hold its call id, which the page writes first.
+constexpr int kIdPrefix = 64;
+
+// Hands the page's reply its answer.
+void return_record(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& record) {
+  JSCValue* value = jsc_value_new_string(context, record.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+std::string failure_record(const std::string& text) {
+  return reply_record(settle_arguments(Answer::of_failure(text)));
+}
+
 }  // namespace
 
 PageChannel::PageChannel(WebKitWebView* view, std::string label, ChannelCallbacks callbacks)
     : view_(view),
       content_(webkit_web_view_get_user_content_manager(view)),
       label_(std::move(label)),
-      callbacks_(std::move(callbacks)) {
+      callbacks_(std::move(callbacks)),
+      reader_(
+          [spawn = callbacks_.readOnWorker](MessageReader::Task task) {
+            if (spawn) {
+              spawn(std::move(task));
+            } else {
+              task();
+            }
+          },
+          [](MessageReader::Task task) { run_on_gui_thread(std::move(task)); },
+          [this](ReadMessage&& read) { on_read(std::move(read)); }) {
   g_signal_connect(content_, "script-message-with-reply-received::kiv", G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kHandlerName, nullptr);
   add_script(content_, bootstrap_script(label_));
@@ -59,7 +89,10 @@ void PageChannel::page_gone() {
   if (callbacks_.pageGone) callbacks_.pageGone();
 }
 
-void PageChannel::drop_replies() { replies_.clear(); }
+void PageChannel::drop_replies() {
+  replies_.clear();
+  for (auto& [ticket, arrival] : arrivals_) arrival.reply.reset();
+}
 
 void PageChannel::evaluate(std::uint64_t generation, const std::string& script) const {
   if (generation != generation_) return;
@@ -67,33 +100,29 @@ void PageChannel::evaluate(std::uint64_t generation, const std::string& script) 
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void PageChannel::answer(std::uint64_t generation, std::uint64_t id, const std::string& arguments,
-                         std::size_t held) {
+void PageChannel::answer(std::uint64_t generation, std::uint64_t id, const BudgetedAnswer& answer) {
   if (generation != generation_) {
-    budget_->give_back(held);
+    budget_->give_back(answer.held);
     return;
   }
   const auto waiting = replies_.find(id);
   if (waiting == replies_.end()) {
-    run_settle(settle_script(id, arguments), held);
+    run_settle(answer.isScript ? answer.text : settle_script(id, answer.text), answer.held);
     return;
   }
   const HeldReply reply = std::move(waiting->second);
   replies_.erase(waiting);
-  if (arguments.size() <= kReplyBytes) {
+  if (!answer.isScript) {
     // The page parses the record; no script is compiled for it.
-    const std::string record = reply_record(arguments);
-    JSCValue* value = jsc_value_new_string(reply.context.get(), record.c_str());
-    webkit_script_message_reply_return_value(reply.reply.get(), value);
-    g_object_unref(value);
-    budget_->give_back(held);
+    return_record(reply.reply.get(), reply.context.get(), reply_record(answer.text));
+    budget_->give_back(answer.held);
   } else {
     // Long answers run as scripts, whose end is known, so that the budget
     // holds them until the page has taken them; the reply only says so.
     JSCValue* none = jsc_value_new_null(reply.context.get());
     webkit_script_message_reply_return_value(reply.reply.get(), none);
     g_object_unref(none);
-    run_settle(settle_script(id, arguments), held);
+    run_settle(answer.text, answer.held);
   }
 }
 
@@ -125,39 +154,73 @@ config::ExecutionOrigin PageChannel::origin() const {
 gboolean PageChannel::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                  gpointer data) {
   auto* self = static_cast<PageChannel*>(data);
-  const auto refuse = [&](const std::string& text) {
-    const std::string record = reply_record(settle_arguments(Answer::of_failure(text)));
-    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), record.c_str());
-    webkit_script_message_reply_return_value(reply, answer);
-    g_object_unref(answer);
-  };
   if (!jsc_value_is_string(value)) {
     g_warning("page of %s posted a message that is not text; dropped", self->label_.c_str());
     return FALSE;
   }
-  const std::string text = take_string(jsc_value_to_string(value));
-  auto call = parse_page_call(text);
-  if (!call) {
+  // Measured before it is copied: the copy alone of a message of hundreds
+  // of MiB would hold up every window.
+  const std::size_t units = string_length(value);
+  if (units > kMaxMessageBytes) {
+    g_warning("page of %s posted a message of %zu characters; refused unread", self->label_.c_str(), units);
+    return self->refuse_unread(value, reply, message_too_large_text());
+  }
+  auto room = AnswerReservation::take(self->messages_, units);
+  if (!room) {
+    g_warning("page of %s posted a message of %zu characters beside earlier ones; refused unread",
+              self->label_.c_str(), units);
+    return self->refuse_unread(value, reply, message_refused_text());
+  }
+  GBytesPtr text(jsc_value_to_string_as_bytes(value));
+  const std::size_t size = text ? g_bytes_get_size(text.get()) : 0;
+  if (size > kMaxMessageBytes) {
+    g_warning("page of %s posted a message of %zu bytes; refused", self->label_.c_str(), size);
+    return self->refuse_unread(value, reply, message_too_large_text());
+  }
+  if (size > units) room->add(size - units);
+  const std::uint64_t ticket = self->nextTicket_++;
+  self->arrivals_.emplace(ticket,
+                          Arrival{CallSource{self->generation_, self->origin(), self->presence_},
+                                  HeldReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
+                                            GObjectPtr<JSCContext>::retain(jsc_value_get_context(value))}});
+  self->reader_.take(PostedMessage{ticket, std::move(text), std::move(room)});
+  return TRUE;
+}
+
+bool PageChannel::refuse_unread(JSCValue* value, WebKitScriptMessageReply* reply,
+                                const std::string& text) const {
+  auto prefix = GObjectPtr<JSCValue>::adopt(
+      jsc_value_object_invoke_method(value, "slice", G_TYPE_INT, 0, G_TYPE_INT, kIdPrefix, G_TYPE_NONE));
+  const auto id = prefix && jsc_value_is_string(prefix.get())
+                      ? readable_call_id(take_string(jsc_value_to_string(prefix.get())))
+                      : std::nullopt;
+  if (!id) return false;
+  return_record(reply, jsc_value_get_context(value), failure_record(text));
+  return true;
+}
+
+void PageChannel::on_read(ReadMessage&& read) {
+  auto taken = arrivals_.extract(read.ticket);
+  if (taken.empty()) return;
+  Arrival& arrival = taken.mapped();
+  if (!read.call) {
     // A call whose id can be read is answered with the refusal, so that the
     // page's promise settles; one without is dropped.
-    if (const auto id = readable_call_id(text)) {
-      g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused",
-                self->label_.c_str(), static_cast<guint64>(*id), log_text(call.error()).c_str());
-      refuse("malformed call: " + call.error());
-      return TRUE;
+    if (read.refusedId && arrival.reply) {
+      g_warning("page of %s posted a malformed call %" G_GUINT64_FORMAT " (%s); refused", label_.c_str(),
+                static_cast<guint64>(*read.refusedId), log_text(read.call.error()).c_str());
+      return_record(arrival.reply->reply.get(), arrival.reply->context.get(),
+                    failure_record("malformed call: " + read.call.error()));
+      return;
     }
-    g_warning("page of %s posted a malformed call (%s); dropped", self->label_.c_str(),
-              log_text(call.error()).c_str());
-    return FALSE;
+    g_warning("page of %s posted a malformed call (%s); dropped", label_.c_str(),
+              log_text(read.call.error()).c_str());
+    return;
   }
+  PageCall& call = read.call.value();
   // A second message with an id still waiting replaces the first one's reply.
-  self->replies_.insert_or_assign(call.value().id,
-                                  HeldReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
-                                            GObjectPtr<JSCContext>::retain(jsc_value_get_context(value))});
-  if (self->callbacks_.call) {
-    self->callbacks_.call(std::move(call.value()), self->generation_, self->origin());
-  }
-  return TRUE;
+  if (arrival.reply) replies_.insert_or_assign(call.id, std::move(*arrival.reply));
+  if (callbacks_.call) callbacks_.call(std::move(call), std::move(arrival.source));
 }
 
 void PageChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -4,7 +4,10 @@
 // this window's page), the bootstrap and link-click scripts, the answers
 // (as replies, or evaluated when long) and the events evaluated in the
 // page. Counts page loads, so that answers meant for a page that has since
-// been replaced are dropped. GUI thread only.
+// been replaced are dropped. A message is measured before it is copied out
+// of the engine and refused unread when too large or when its page's
+// earlier messages fill their budget; the rest are read in order, the large
+// ones on a worker (MessageReader). GUI thread only.
 
 #include <webkit2/webkit2.h>
 
@@ -12,12 +15,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "config/permissions/resolved_acl.hpp"
 #include "base/gobject_ptr.hpp"
+#include "config/permissions/resolved_acl.hpp"
 #include "platform/ipc/answer_budget.hpp"
+#include "platform/ipc/call_limits.hpp"
 #include "platform/ipc/message_codec.hpp"
+#include "platform/ipc/message_reader.hpp"
 
 namespace kiv::platform::ipc {
 
@@ -26,11 +32,21 @@ struct ScriptMessageReplyDeleter {
 };
 using ScriptMessageReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ScriptMessageReplyDeleter>;
 
+// The page that posted a call, as it was when the message came: a call read
+// after its page has gone still belongs to that page.
+struct CallSource {
+  std::uint64_t generation = 0;
+  config::ExecutionOrigin origin = config::ExecutionOrigin::local();
+  PagePresencePtr page;
+};
+
 struct ChannelCallbacks {
-  // One well-formed call from the current page.
-  std::function<void(PageCall&&, std::uint64_t generation, config::ExecutionOrigin origin)> call;
+  // One well-formed call, in the order its page posted it.
+  std::function<void(PageCall&&, CallSource&&)> call;
   // The page went away: replaced by a new load, or its web process ended.
   std::function<void()> pageGone;
+  // Runs the reading of large messages on a worker; any thread.
+  MessageReader::Spawn readOnWorker;
 };
 
 class PageChannel {
@@ -46,12 +62,11 @@ class PageChannel {
   // Runs `script` in the page when `generation` is still the current one.
   void evaluate(std::uint64_t generation, const std::string& script) const;
 
-  // Answers call `id` of the page of `generation` with `arguments`
-  // (settle_arguments()). A short answer goes back as the reply to the
-  // page's message; a long one runs as a settle script, and the `held` bytes
-  // it took from the answer budget go back once the page has run it. An
-  // answer for a page that is gone is dropped.
-  void answer(std::uint64_t generation, std::uint64_t id, const std::string& arguments, std::size_t held);
+  // Answers call `id` of the page of `generation`. A short answer goes back
+  // as the reply to the page's message; a long one runs as its settle
+  // script, and the bytes it took from the answer budget go back once the
+  // page has run it. An answer for a page that is gone is dropped.
+  void answer(std::uint64_t generation, std::uint64_t id, const BudgetedAnswer& answer);
 
   // The current page's presence; it ends when the page goes.
   PagePresencePtr presence() const { return presence_; }
@@ -65,6 +80,11 @@ class PageChannel {
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
+  // Answers a message not taken with `text` when its call id can be read
+  // from its first characters; whether it answered.
+  bool refuse_unread(JSCValue* value, WebKitScriptMessageReply* reply, const std::string& text) const;
+  // A message read: its call goes on, or its refusal is answered.
+  void on_read(ReadMessage&& read);
   // Runs a settle script; gives the held bytes back once it has run.
   void run_settle(const std::string& script, std::size_t held) const;
   // Ends every reply still held (the page they belong to is gone).
@@ -87,6 +107,19 @@ class PageChannel {
     GObjectPtr<JSCContext> context;
   };
   std::map<std::uint64_t, HeldReply> replies_;
+  // The bytes of messages taken and not yet done with, across page loads.
+  std::shared_ptr<AnswerBudget> messages_ = std::make_shared<AnswerBudget>(kMessageBytesInFlight);
+  // The messages taken and not yet read, by ticket: their page, and their
+  // reply while that page is there.
+  struct Arrival {
+    CallSource source;
+    std::optional<HeldReply> reply;
+  };
+  std::map<std::uint64_t, Arrival> arrivals_;
+  std::uint64_t nextTicket_ = 0;
+  // Last, so that it goes first: no read message is delivered to a channel
+  // being taken apart.
+  MessageReader reader_;
 };
 
 }  // namespace kiv::platform::ipc

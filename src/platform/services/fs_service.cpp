@@ -29,6 +29,11 @@ Error too_large(const std::string& path, std::size_t limit) {
                " MiB, the most that is read"};
 }
 
+Error too_large_to_write(const std::string& path, std::size_t limit) {
+  return Error{"cannot write " + path + ": the text is larger than " + std::to_string(limit >> 20) +
+               " MiB, the most that can be opened again"};
+}
+
 Error page_gone(const std::string& path) { return Error{"cannot read " + path + ": the page that asked has gone"}; }
 
 // What a read hands on: the bytes, and the room their answer was admitted
@@ -119,11 +124,17 @@ void add_fs_service(ipc::CommandRouter& router, std::shared_ptr<const config::Pa
     });
   });
 
-  router.add_service("plugin:fs|write_text_file", [scope, spawn](ipc::Invocation&& call, ipc::ResponderPtr reply) {
+  router.add_service("plugin:fs|write_text_file", [scope, spawn, limits](ipc::Invocation&& call,
+                                                                         ipc::ResponderPtr reply) {
     const auto path = call.headers.find("path");
     if (path == call.headers.end()) return reply->reject("write_text_file needs the path of the file");
     if (!call.body) return reply->reject("write_text_file needs the text as a bytes body");
-    spawn(call.windowLabel, [scope, path = path->second, bytes = std::move(*call.body), reply = std::move(reply)] {
+    // A file the program could not open again is not written.
+    if (call.body->size() > limits.maxBytes)
+      return reply->reject(too_large_to_write(path->second, limits.maxBytes).message);
+    // The body keeps its message's room in the page's budget until written.
+    spawn(call.windowLabel, [scope, path = path->second, bytes = std::move(*call.body),
+                             room = std::move(call.room), reply = std::move(reply)] {
       if (const auto access = scope->check(path); !access) return reply->reject(access.message());
       const auto in_scope = [&](const std::string& real) -> Status {
         if (const auto access = scope->check_opened(path, real); !access) return Error{access.message()};

@@ -18,7 +18,8 @@ using TaskSpawner = std::function<void(const std::string& window, std::function<
 
 struct ReadLimits {
   // The largest file a read takes; a larger one is refused before any of
-  // it is held.
+  // it is held. A write of a larger text is refused too: its file could not
+  // be opened again.
   std::size_t maxBytes = config::build_values::kReadMaxBytes;
 };
 
@@ -26,7 +27,8 @@ struct ReadLimits {
 // FIFO, is refused) of at most the limit's size, admitted against the
 // page's answer budget before it is read, and stops when its page goes. A
 // write takes the bytes body and the path beside it (the "path" header) and
-// replaces the file atomically.
+// replaces the file atomically; the body keeps the room its message holds
+// in the page's budget of messages (Invocation::room) until it is written.
 void add_fs_service(ipc::CommandRouter& router, std::shared_ptr<const config::PathScope> scope,
                     TaskSpawner spawn, ReadLimits limits = {});
 
