@@ -343,7 +343,8 @@ void Shell::on_page_call(const std::string& label, ipc::PageCall&& call, ipc::Ca
   auto budget = caller ? caller->channel().answer_budget() : std::make_shared<ipc::AnswerBudget>();
   invocation.page = std::move(source.page);
   invocation.answerBudget = budget;
-  auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget, id = call.id](ipc::Answer answer) {
+  auto reply = std::make_shared<ipc::OnceResponder>([this, label, generation, budget,
+                                                     id = call.id](ipc::Answer answer) {
     // Made here, on the thread that answers: a read's answer is tens of MiB.
     auto budgeted = std::make_shared<const ipc::BudgetedAnswer>(ipc::budgeted_answer(*budget, id, answer));
     run_on_gui_thread([this, label, generation, budget, id, budgeted] {
