@@ -38,6 +38,8 @@ describe('helpKeyFor', () => {
     [element('bpmn:UserTask', { stepType: 'context' }), undefined],
     [element('bpmn:DataObjectReference'), undefined],
     [element('bpmn:Participant'), undefined],
+    // The root of a diagram of pools.
+    [element('bpmn:Collaboration'), undefined],
     [null, undefined],
   ])('%#: %o gives %s', (subject, key) => {
     expect(helpKeyFor(subject as any)).toBe(key);

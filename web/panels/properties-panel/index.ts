@@ -13,3 +13,4 @@ export {
 } from './panel-body';
 export { categoryLabel, switcherGroups, switchType, type SwitcherGroup, type SwitchTarget } from './type-switcher';
 export { ConnectionNameEditor, connectionNameOf } from './connection-name';
+export { formKey } from './form-key';

@@ -140,3 +140,50 @@ describe('PropertiesPanel', () => {
     expect(document.querySelector('button[title="Change type"]')).toBeNull();
   });
 });
+
+// A diagram opened in the window has its own elements, which may carry the ids
+// of the diagram shown before (every new diagram's process is "Process_1").
+describe('PropertiesPanel after another diagram is shown', () => {
+  async function diagramRoot(name: string, meta: string) {
+    const { readXml } = await import('../../editor/test-support/moddle');
+    const xml = (await import('../../editor/template')).newDiagramXml(name).replace(/<kiv:workflowMeta[^>]*\/>/, meta);
+    const { definitions } = await readXml(xml, modeler.moddle);
+    return { id: 'Process_1', type: 'bpmn:Process', businessObject: definitions.rootElements[0], definitions };
+  }
+
+  it('the diagram form reads the shown diagram, and a commit of its description keeps its name and version', async () => {
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
+    show(await diagramRoot('Untitled Workflow', '<kiv:workflowMeta version="1.0" description="" />'));
+    expect(query<HTMLInputElement>('input').value).toBe('Untitled Workflow');
+    const opened = await diagramRoot('Support triage', '<kiv:workflowMeta version="2.3" description="Routes tickets" />');
+    show(opened);
+    const [name, version] = queryAll<HTMLInputElement>('input');
+    const description = query<HTMLTextAreaElement>('textarea');
+    expect([name.value, version.value, description.value]).toEqual(['Support triage', '2.3', 'Routes tickets']);
+
+    typeInto(description, 'Routes tickets to a team');
+    vi.advanceTimersByTime(300);
+    const meta = opened.businessObject.extensionElements.values[0];
+    expect([opened.businessObject.name, opened.definitions.name, meta.version, meta.description]).toEqual([
+      'Support triage', 'Support triage', '2.3', 'Routes tickets to a team',
+    ]);
+    expect(modeler.updates.map((update) => update.element)).toEqual([opened]);
+  });
+
+  it.each([
+    ['a connection', 'bpmn:SequenceFlow', 'input', ['yes', 'no']],
+    ['a task', 'bpmn:Task', 'input', ['Draft', 'Review']],
+  ])('%s of the same id shows its own name and commits to itself', (_case, type, css, [before, after]) => {
+    mounted(PropertiesPanel, { markDirty: page.markDirty });
+    const first = modeler.element(type, { name: before });
+    show(first);
+    const second = modeler.element(type, { name: after, id: first.id });
+    show(second);
+    const input = query<HTMLInputElement>(css);
+    expect(input.value).toBe(after);
+    typeInto(input, `${after}!`);
+    vi.advanceTimersByTime(300);
+    expect(modeler.updates.map((update) => update.element)).toEqual([second]);
+    expect(first.businessObject.name).toBe(before);
+  });
+});

@@ -5,7 +5,7 @@ import { kind } from '../../editor/test-support/kinds';
 import { FakeModeler } from '../fields/test-support/fake-modeler';
 import { builtInKind, catalogueRegistry } from '../fields/test-support/registry';
 import { readKeyValueRows, writeKeyValueRows } from '../fields';
-import { ConnectionNameEditor, kindOfElement, panelBodyFor, panelTitle, switcherGroups, switchType } from '.';
+import { ConnectionNameEditor, formKey, kindOfElement, panelBodyFor, panelTitle, switcherGroups, switchType } from '.';
 
 let registry: TypeRegistry;
 beforeAll(async () => {
@@ -174,5 +174,23 @@ describe('connection name', () => {
       [other.id, { name: 'never' }],
     ]);
     expect(flow.businessObject.name).toBeUndefined();
+  });
+});
+
+describe('form key', () => {
+  it('holds while the element, its kind and the read-only flag stay; changes with any of them', () => {
+    const task = element('bpmn:Task');
+    const audit = kind({ id: 'mine', name: 'Audit', category: 'my' });
+    const key = formKey(task, audit, false);
+    expect(formKey(task, audit, false)).toBe(key);
+    expect(formKey(task)).toBe(formKey(task));
+    const changed: [string, string][] = [
+      ['another diagram\'s element under the same id', formKey(element('bpmn:Task'), audit, false)],
+      ['the kind edited (a new definition under its id)', formKey(task, kind({ id: 'mine', name: 'Audit', category: 'my' }), false)],
+      ['the kind switched off', formKey(task, audit, true)],
+    ];
+    for (const [what, other] of changed) expect(other, what).not.toBe(key);
+    task.id = 'F';
+    expect(formKey(task, audit, false), 'the element\'s id changed').not.toBe(key);
   });
 });
