@@ -1,6 +1,7 @@
 // The product's changes to the toolkit, started with the modeler in this
-// order, the behaviours that keep plain attributes on copy and replace and
-// undrawn diagram interchange on save, and the ones that keep every command
+// order; tasks drawn again when the kinds they show change; the behaviours
+// that keep plain attributes on copy and replace and undrawn diagram
+// interchange on save, and the ones that keep every command
 // whole and undoable: a command stack that rolls back a failed command, the
 // model parents the toolkit cannot find, the targets of data input
 // associations, lanes without a pool, the lanes' node lists, the flows
@@ -17,6 +18,7 @@ import CustomContextPad from './context-pad';
 import DataInputTargetsModule from './data-input-targets';
 import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
+import KindRedrawModule from './kind-redraw';
 import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
 import CustomPalette, { EntrylessPalette } from './palette';
@@ -41,6 +43,7 @@ export function editorModules(kinds: KindSource) {
   };
   return [
     customModule,
+    KindRedrawModule,
     PlainAttributeCopyModule,
     KeepUndrawnDiModule,
     GuardedCommandStackModule,

@@ -8,7 +8,14 @@ export interface KindLookup {
 }
 
 /** Answers a lookup over the kinds registered when it is called, so registry changes show. */
-export type KindSource = () => KindLookup;
+export interface KindSource {
+  (): KindLookup;
+  /**
+   * Calls the listener after kinds were entered or removed (an edit is
+   * both); answers the remover. A source whose kinds never change has none.
+   */
+  watch?: (listener: () => void) => () => void;
+}
 
 export const PLAIN_TASK_TYPE = 'bpmn:Task';
 
@@ -46,14 +53,24 @@ const NO_KINDS: ReadonlyMap<string, TypeDefinition> = new Map();
  */
 export function registeredKinds(registry: RegisteredKinds): KindSource {
   let types = NO_KINDS;
+  const listeners = new Set<() => void>();
   // Followed for as long as the registry lives: reading the store at every
   // call would subscribe and unsubscribe each time.
-  registry.subscribe((state) => (types = state.types));
+  registry.subscribe((state) => {
+    if (state.types === types) return;
+    types = state.types;
+    for (const listener of [...listeners]) listener();
+  });
   let built: { over: ReadonlyMap<string, TypeDefinition>; lookup: KindLookup } | undefined;
-  return () => {
+  const source: KindSource = () => {
     if (built?.over !== types) built = { over: types, lookup: kindLookupOver(types.values()) };
     return built.lookup;
   };
+  source.watch = (listener) => {
+    listeners.add(listener);
+    return () => void listeners.delete(listener);
+  };
+  return source;
 }
 
 /** The kind of a task with this step type, falling back to the plain Task kind. */

@@ -43,6 +43,12 @@ describe('registered kinds', () => {
       logError: () => undefined,
     });
     const kinds = registeredKinds(registry);
+    let changes = 0;
+    kinds.watch!(() => {
+      changes++;
+      // Told after the change: the lookup already answers the new kinds.
+      expect(kinds().getByStepType('other')?.name).toBe(changes === 3 ? 'Other' : undefined);
+    });
     expect(taskKind(kinds(), 'context')).toBeUndefined();
 
     await registry.registerAll([signed({ name: 'Task' }), signed({ name: 'Context', stepType: 'context' })]);
@@ -57,5 +63,7 @@ describe('registered kinds', () => {
     expect(name(taskKind(kinds(), 'other'))).toBe('Other');
     registry.unregisterUserType('other');
     expect(name(taskKind(kinds(), 'other'))).toBe('Task');
+    // Once per change of the kinds (the built-in ones come in one), never for a switch-off.
+    expect(changes).toBe(4);
   });
 });

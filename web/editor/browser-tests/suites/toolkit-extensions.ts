@@ -1,5 +1,8 @@
 import { builtInTypes } from '../../../kinds';
-import { kindLookupOver } from '../../kind-lookup';
+import { createTypeRegistry } from '../../../kinds/registry';
+import { MemoryStorage } from '../../../kinds/test-support/memory-storage';
+import type { TypeDefinition } from '../../../kinds/types';
+import { kindLookupOver, registeredKinds } from '../../kind-lookup';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';
@@ -118,6 +121,44 @@ function watchDrawing(editor: Awaited<ReturnType<typeof openEditor>>) {
     );
   return { draws, drawings };
 }
+
+test('a kind entered, edited or removed in the registry redraws the tasks that show it at once, as no edit', async () => {
+  const registry = createTypeRegistry({ verify: async () => true, storage: () => new MemoryStorage({}), logError: () => undefined });
+  await registry.registerAll(builtInTypes);
+  const editor = await openEditor({
+    xml: diagram([{ id: 'Mine_1', attrs: 'kiv:stepType="mine"' }, { id: 'Mine_2', attrs: 'kiv:stepType="mine"' }, { id: 'Context_1', attrs: 'kiv:stepType="context"' }]),
+    kinds: registeredKinds(registry),
+  });
+  editor.markClean();
+  const stack = editor.service('commandStack');
+  const steps = stack._stackIdx;
+  const { draws } = watchDrawing(editor);
+  const mine: TypeDefinition = {
+    ...kindNamed('Task'), id: 'mine', name: 'Mine', category: 'my', stepType: 'mine', icon: 'M', colors: { fill: '#FFEEAA', stroke: '#AA5500' },
+  };
+  const shown = (id: string) => {
+    const look = drawnLook(editor.gfx(id));
+    return [look.fill, look.stroke, look.icon?.text, look.label?.text, look.icons, look.labels];
+  };
+  const task = kindNamed('Task');
+  const plainTask = [rgb(task.colors.fill), rgb(task.colors.stroke), task.icon, 'Task', 1, 1];
+  equal(shown('Mine_1'), plainTask, 'before the kind is entered');
+
+  await registry.registerUserType(mine);
+  equal(shown('Mine_2'), [rgb('#FFEEAA'), rgb('#AA5500'), 'M', 'Mine', 1, 1], 'entered');
+  // An edit takes the kind out and enters the new definition.
+  registry.unregisterUserType(mine.id);
+  await registry.registerUserType({ ...mine, name: 'Mine 2', colors: { fill: '#CCFFCC', stroke: '#006600' } });
+  equal(shown('Mine_1'), [rgb('#CCFFCC'), rgb('#006600'), 'M', 'Mine 2', 1, 1], 'edited');
+  registry.unregisterUserType(mine.id);
+  equal(shown('Mine_2'), plainTask, 'removed');
+  // Switching a kind off changes no drawing.
+  registry.disable(kindNamed('Context').id);
+
+  equal([draws.get('Mine_1'), draws.get('Mine_2'), draws.get('Context_1') ?? 0], [4, 4, 0], 'draws per task');
+  equal([stack._stackIdx, editor.isDirty()], [steps, false], 'no step, no change');
+  editor.close();
+});
 
 test('an import puts the captions in once the fit has read the extent, each task drawn as a redraw draws it', async () => {
   const editor = await openEditor();
