@@ -42,6 +42,20 @@ describe('text controls', () => {
     expect(oninput).toHaveBeenCalledOnce();
   });
 
+  it('text: a value with line breaks shows in a box of its lines and keeps them when edited', () => {
+    const state = bound(TextField, { label: 'Name', value: 'Draft' });
+    expect(document.querySelector('textarea')).toBeNull();
+    state.value = 'Customer\nhistory \u{1F680}';
+    flushSync();
+    const box = query<HTMLTextAreaElement>('textarea');
+    expect([box.id, box.value, box.rows]).toEqual(['Name', 'Customer\nhistory \u{1F680}', 2]);
+    typeInto(box, 'Customer\nhistory \u{1F680} log');
+    expect(state.value).toBe('Customer\nhistory \u{1F680} log');
+    // The box stays when the breaks are typed away.
+    typeInto(box, 'Customer history');
+    expect([document.querySelector('input'), box.rows]).toEqual([null, 1]);
+  });
+
   it('text area: rows, monospace, no hint line when the hint is empty, read-only', () => {
     bound(TextAreaField, { label: 'Code', value: '', rows: 6, monospace: true, readonly: true });
     const box = query<HTMLTextAreaElement>('textarea');

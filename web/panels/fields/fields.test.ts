@@ -5,6 +5,7 @@ import {
   isSwitchedOn,
   numberFromText,
   readKeyValueRows,
+  textAfterEditing,
   textOfNumber,
   writeKeyValueRows,
 } from '.';
@@ -52,6 +53,16 @@ describe('number text', () => {
     ['abc', undefined],
   ])('%j stands for %j', (text, number) => {
     expect(numberFromText(text)).toBe(number);
+  });
+
+  it.each<[string, string, boolean, unknown, string]>([
+    ['a number as typed', '9.50', false, 9.5, '9.50'],
+    ['text that is no number: the value', '', true, 9, '9'],
+    ['a cleared input: the last number', '', false, 9, '9'],
+    ['a lone sign: the last number', '-', false, 4, '4'],
+    ['no number yet and no value', '', true, '', ''],
+  ])('after editing, %s', (_case, typed, badInput, value, shown) => {
+    expect(textAfterEditing(typed, badInput, value)).toBe(shown);
   });
 
   it('shows an absent value as an empty input', () => {

@@ -2,7 +2,7 @@
 export { debounce, COMMIT_DELAY_MS } from './debounce';
 export { onCommandStackChanged, type EventSource } from './command-stack';
 export { createPendingCommit, type PendingCommit, type PendingCommitOptions } from './pending-commit';
-export { numberFromText, textOfNumber } from './number-text';
+export { numberFromText, textAfterEditing, textOfNumber } from './number-text';
 export { isSwitchedOn } from './switch-state';
 export { QUIET_TYPING, type BoundsProps, type ChosenFieldProps, type TypedFieldProps, type ValueFieldProps } from './field-props';
 export { INHERIT_DEFAULT_LABEL, MODEL_SELECT_ID, modelChoices } from './model-choices';

@@ -160,6 +160,18 @@ describe('kind form', () => {
     expect(task.businessObject.name).toBe('B');
   });
 
+  it.each<[string, Partial<TypeDefinition>, string[]]>([
+    ['a user kind without fields', { category: 'my', form: [] }, ['Name']],
+    ['a user kind with fields', { category: 'my', form: [{ key: 'notes', label: 'Notes', type: 'textarea' }] }, ['Name', 'Notes']],
+    ['a user kind with a name field of its own', { category: 'my', form: [{ key: 'name', label: 'Title', type: 'text' }] }, ['Title']],
+    ['a built-in kind without a name field', { category: 'workflow', form: [{ key: 'text', label: 'Text', type: 'textarea' }] }, ['Text']],
+  ])('%s: the form\'s captions', (_case, partial, labels) => {
+    const task = modeler.element('bpmn:Task', { name: 'Check' });
+    const { layout, values } = formFor(task, kind({ name: 'Mine', ...partial }));
+    expect(layout.controls.map((spec) => ('label' in spec.props ? spec.props.label : ''))).toEqual(labels);
+    if (labels[0] === 'Name') expect(values.name).toBe('Check');
+  });
+
   it('leaves out fields whose key can name no property, and says so', () => {
     const warnings: string[] = [];
     const typeDef = kind({ name: 'Odd', form: [

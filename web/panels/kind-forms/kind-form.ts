@@ -27,8 +27,15 @@ function storedText(value: unknown): string | undefined {
   return value === undefined || value === null || value === '' ? undefined : String(value);
 }
 
+// The user's own kinds carry only the fields the user gave them; their
+// elements have a name all the same, as every built-in kind's form shows.
+const USER_CATEGORY = 'my';
+export const NAME_FIELD: Readonly<FormField> = Object.freeze({ key: 'name', label: 'Name', type: 'text' });
+
 function formFields(typeDef: TypeDefinition): FormField[] {
-  return Array.isArray(typeDef.form) ? typeDef.form.filter((field) => typeof field === 'object' && field !== null) : [];
+  const fields = Array.isArray(typeDef.form) ? typeDef.form.filter((field) => typeof field === 'object' && field !== null) : [];
+  const named = fields.some((field) => field.key === NAME_FIELD.key);
+  return typeDef.category === USER_CATEGORY && !named ? [{ ...NAME_FIELD }, ...fields] : fields;
 }
 
 /** Why a field's key can name no property of the element, or null. */
