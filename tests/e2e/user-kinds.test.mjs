@@ -6,12 +6,13 @@
 // words.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createConnection } from 'node:net';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { binary, Desktop, launchApp, waitFor, waitForStartUp } from './harness.mjs';
+import { binary, Desktop, launchApp, pointerSteps, pressKeysAt, ScriptedDialogs, viewportOrigin, waitFor, waitForStartUp } from './harness.mjs';
+import { tasksDiagram } from './screen-support.mjs';
 
 const LAUNCHER = new URL('../../scripts/run-with-signing.sh', import.meta.url).pathname;
 const BUILD_DIR = dirname(dirname(binary));
@@ -47,7 +48,8 @@ function servicePids(port) {
 describe('a kind of the user', { skip: local ? false : `the build posts kinds to ${SIGNING_URL || 'no loopback service'}` }, () => {
   let desktop;
   let app;
-  const launch = () => launchApp({ desktop, browser: LAUNCHER, args: [BUILD_DIR] });
+  let dialogs;
+  const launch = () => launchApp({ desktop, browser: LAUNCHER, args: [BUILD_DIR], env: { KIV_TEST_DIALOGS: dialogs.folder } });
 
   const click = (css) => app.session.execute('document.querySelector(arguments[0]).click()', [css]);
   const typeInto = async (css, text) => {
@@ -69,6 +71,7 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
 
   before(async () => {
     desktop = await Desktop.start();
+    dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
   });
 
   after(async () => {
@@ -107,6 +110,65 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
     assert.ok((await listedNames()).includes(NAME), 'registered again at the next start');
     assert.deepEqual(app.log.lines().filter((line) => /rejected/i.test(line)), []);
     shot(desktop, 'types-panel-user-kind');
+  });
+
+  // The tasks of the kind are drawn anew at once when the kind changes, and
+  // the Properties panel follows: an edit of its fill colour, then its deletion.
+  it('an edit and the deletion of the kind redraw its tasks at once, and the Properties panel follows', async () => {
+    const file = join(desktop.home, 'review.kiv');
+    writeFileSync(file, tasksDiagram([
+      { id: 'Review_1', name: 'First review', stepType: 'my-review-step', x: 200, y: 150 },
+      { id: 'Review_2', name: 'Second review', stepType: 'my-review-step', x: 400, y: 150 },
+      { id: 'Plain_1', name: 'Plain', x: 600, y: 150 },
+    ]));
+    dialogs.answer(file);
+    pressKeysAt(desktop, 640, 400, 'ctrl+o');
+    await app.session.waitForScript('the diagram', 'return !!document.querySelector(\'[data-element-id="Review_2"]\')');
+    // The look of each task as drawn: its outline's fill and the kind's name in its corner.
+    const looks = () => app.session.execute(`return ['Review_1', 'Review_2', 'Plain_1'].map((id) => {
+      const shape = document.querySelector('.djs-shape[data-element-id="' + id + '"]');
+      return [getComputedStyle(shape.querySelector('.djs-visual rect')).fill, shape.querySelector('[data-kiv-label]').textContent];
+    })`);
+    const plain = (await looks())[2];
+    const reviewLook = ['rgb(243, 244, 246)', NAME];
+    assert.deepEqual(await looks(), [reviewLook, reviewLook, plain]);
+    const status = await app.session.execute('return document.querySelector(".status-indicator").textContent');
+    const origin = await viewportOrigin(desktop, app.session);
+    const task = await app.session.execute(`const r = document.querySelector('.djs-shape[data-element-id="Review_1"]').getBoundingClientRect();
+      return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };`);
+    pointerSteps(desktop, `move:${origin.x + task.x},${origin.y + task.y}`, 'wait:100', 'click');
+    await app.session.waitForScript('the task selected', 'return document.querySelector(\'.djs-shape[data-element-id="Review_1"]\').classList.contains("selected")');
+    const panelLabels = async () => {
+      await app.session.execute('if (!document.querySelector(".properties-panel")) document.querySelector(\'.activity-btn[title^="Properties"]\').click()');
+      const labels = await app.session.execute('return [...document.querySelectorAll(".properties-panel label")].map((l) => l.textContent)');
+      await app.session.execute('document.querySelector(\'.activity-btn[title^="Types"]\').click()');
+      return labels;
+    };
+    shot(desktop, 'kind-tasks-before-edit');
+
+    await openTypes();
+    await listedNames();
+    await click(`[aria-label="Toggle details for ${NAME}"]`);
+    await click('.details .edit');
+    await app.session.execute(`const fill = document.querySelector('#cte-fill'); fill.value = '#fde68a'; fill.dispatchEvent(new Event('input', { bubbles: true }));`);
+    await click('.save');
+    await app.session.waitForScript('the dialog to close', 'return !document.querySelector("[role=dialog]")', 15000);
+    const edited = ['rgb(253, 230, 138)', NAME];
+    await waitFor('the tasks drawn in the new colour', async () => JSON.stringify(await looks()) === JSON.stringify([edited, edited, plain]));
+    shot(desktop, 'kind-tasks-after-edit');
+    assert.deepEqual(await panelLabels(), ['Name', 'Notes']);
+
+    await openTypes();
+    await listedNames();
+    if (!(await app.session.execute('return !!document.querySelector(".details .delete")'))) await click(`[aria-label="Toggle details for ${NAME}"]`);
+    dialogs.answer(true);
+    await click('.details .delete');
+    await waitFor('the tasks drawn as plain tasks', async () => JSON.stringify(await looks()) === JSON.stringify([plain, plain, plain]));
+    assert.match(dialogs.shown().at(-1).message, /2 elements in the current diagram use this type and will revert to plain task rendering\.$/);
+    shot(desktop, 'kind-tasks-after-delete');
+    assert.deepEqual(await panelLabels(), ['Name', 'Description']);
+    // Drawing anew is no edit.
+    assert.equal(await app.session.execute('return document.querySelector(".status-indicator").textContent'), status);
   });
 
   it('with the service gone, the editor shows the network message', async () => {
