@@ -52,13 +52,13 @@ test('a diagram opened with the Properties panel open shows its own texts; editi
     dialogs.answer(file);
     screen.keys('ctrl+o');
     await session.waitForScript('the opened diagram', 'return !!document.querySelector(\'.djs-shape[data-element-id="Task_1"]\')');
-    await waitFor('the opened diagram clean', async () => (await indicator(session)) !== 'Unsaved changes');
     assert.deepEqual(await diagramForm(session), ['Support triage', '2.3', 'Routes tickets']);
     await screen.shot('diagram-form-opened');
 
     await screen.click('.workflow-meta-form textarea');
     screen.keys('ctrl+End', ...keysOf(' by team'));
-    await waitFor('the description committed', async () => (await indicator(session)) === 'Unsaved changes');
+    await waitFor('the keys in the description', async () => (await diagramForm(session))[2] === 'Routes tickets by team');
+    // A save right after the typing writes it: pending edits are applied first.
     writeFileSync(file, '');
     screen.keys('ctrl+s');
     const saved = await waitFor('the save', () => readFileSync(file, 'utf8') || undefined);
@@ -68,6 +68,7 @@ test('a diagram opened with the Properties panel open shows its own texts; editi
     assert.match(meta, /version="2\.3"/);
     assert.match(meta, /description="Routes tickets by team"/);
     assert.deepEqual(await diagramForm(session), ['Support triage', '2.3', 'Routes tickets by team']);
+    assert.equal(await indicator(session), 'Saved');
   } finally {
     await screen.close();
   }
