@@ -187,6 +187,33 @@ export function formCases({ test, until, KEY }) {
     assert.doesNotMatch(saved, /kiv:properties/);
   });
 
+  test('properties: a number field left after text that is no number shows the number it holds; a name broken over lines shows and keeps its break', async (page, url) => {
+    await openWithPanel(page, url, 'Properties');
+    await update(page, TASK_1, { stepType: 'kpi' });
+    await selectById(page, TASK_1);
+    await until(async () => (await titles(page)).join('|') === 'Properties|KPI', 'the KPI form');
+    await typeInto(page, '#Target\\ Value', '9x5');
+    await page.afterEdits();
+    assert.equal(String(await property(page, TASK_1, 'target')), '9');
+    const target = () => page.run('const input = document.getElementById("Target Value"); return [input.value, input.validity.badInput];');
+    assert.deepEqual(await target(), ['', true], 'the engine holds the typed text as no number');
+    await page.click('.properties-panel .panel-body');
+    assert.deepEqual(await target(), ['9', false], 'left, the field shows the number held');
+    await page.screenshot('properties-number-left');
+
+    const name = 'Customer\nhistory \u{1F680}';
+    await update(page, TASK_2, { name });
+    await selectById(page, TASK_2);
+    await until(async () => (await titles(page)).join('|') === 'Properties|Task', 'the task form');
+    const box = () => page.run('const box = document.getElementById("Name"); return [box.tagName, box.value, box.rows];');
+    assert.deepEqual(await box(), ['TEXTAREA', name, 2]);
+    await page.screenshot('properties-name-lines');
+    // Typed at the end, as a user adds to the name.
+    await page.call('POST', `/element/${await elementId(page, '#Name')}/value`, { text: ' log' });
+    await page.afterEdits();
+    assert.equal(await property(page, TASK_2, 'name'), `${name} log`);
+  });
+
   test('properties: a new Prompt task shows no Temperature and writes none until the slider moves; a stored 0.3 shows at 0.3', async (page, url) => {
     await openWithPanel(page, url, 'Properties');
     await update(page, TASK_1, { stepType: 'prompt' });
