@@ -2,14 +2,15 @@
 // what the user changed, in the real program with real keys and pointer:
 // a diagram opened while the panel shows the blank one (both have the
 // process "Process_1") gets a form of its own, and a save after editing
-// only its description keeps its name and version.
+// only its description keeps its name and version; a name broken over lines
+// on the canvas keeps its break through an edit in the panel.
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { waitFor } from './harness.mjs';
-import { startScreen } from './screen-support.mjs';
+import { pointerSteps, waitFor } from './harness.mjs';
+import { shapeCss, startScreen, tasksDiagram } from './screen-support.mjs';
 
 const SUPPORT_TRIAGE = `<?xml version="1.0" encoding="UTF-8"?>
 <bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL"
@@ -69,6 +70,35 @@ test('a diagram opened with the Properties panel open shows its own texts; editi
     assert.match(meta, /description="Routes tickets by team"/);
     assert.deepEqual(await diagramForm(session), ['Support triage', '2.3', 'Routes tickets by team']);
     assert.equal(await indicator(session), 'Saved');
+  } finally {
+    await screen.close();
+  }
+});
+
+test('a name broken over lines on the canvas shows in the Name field with its break, and an edit there keeps it', async () => {
+  const screen = await startScreen({ diagram: tasksDiagram([{ id: 'Task_n', name: 'Draft', x: 300, y: 200 }]), waitFor: shapeCss('Task_n') });
+  const { session, desktop } = screen;
+  const nameField = () => session.execute('const f = document.getElementById("Name"); return f && [f.tagName, f.value];');
+  try {
+    screen.keys('ctrl+backslash');
+    await session.waitForScript('the Properties panel', 'return !!document.querySelector(".properties-panel")');
+    const task = await screen.centreOf(shapeCss('Task_n'));
+    pointerSteps(desktop, `move:${screen.at(task)}`, 'wait:100', 'click', 'wait:60', 'click');
+    await session.waitForScript('the label editor', 'return !!document.activeElement?.classList.contains("djs-direct-editing-content")');
+    screen.keys('ctrl+a', ...keysOf('customer'), 'shift+Return', ...keysOf('history'), 'Return');
+    await waitFor('the name on the canvas', () => session.execute(`return document.querySelector(arguments[0]).textContent.includes('history')`, [shapeCss('Task_n')]));
+    await screen.click(shapeCss('Task_n'));
+    await waitFor('the name in the field', async () => JSON.stringify(await nameField()) === JSON.stringify(['TEXTAREA', 'customer\nhistory']));
+    await screen.shot('name-field-lines');
+
+    await screen.click('#Name');
+    screen.keys('ctrl+End', ...keysOf(' log'));
+    await waitFor('the keys in the field', async () => (await nameField())?.[1] === 'customer\nhistory log');
+    const file = join(desktop.home, 'screen.kiv');
+    writeFileSync(file, '');
+    screen.keys('ctrl+s');
+    const saved = await waitFor('the save', () => readFileSync(file, 'utf8') || undefined);
+    assert.match(saved, /<bpmn:task id="Task_n" name="customer&#10;history log"/);
   } finally {
     await screen.close();
   }
