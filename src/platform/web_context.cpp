@@ -44,7 +44,9 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const config::AssetProvid
 
   self->settings_ = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(self->settings_.get(), self->options_.developerTools);
-  webkit_settings_set_javascript_can_access_clipboard(self->settings_.get(), TRUE);
+  // Script may write the clipboard on the user's click, but never read what
+  // another program put there; pasting stays the user's own key or menu item.
+  webkit_settings_set_javascript_can_access_clipboard(self->settings_.get(), FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(self->settings_.get(),
                                                               self->options_.consoleToStdout);
   webkit_settings_set_enable_back_forward_navigation_gestures(self->settings_.get(), FALSE);
