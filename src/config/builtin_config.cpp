@@ -30,7 +30,42 @@ std::string update_endpoint() {
   return build_values::kUpdateEndpoint;
 }
 
+// The origin of the kind signing service, the one place outside the program
+// that the page may send to.
+std::string signing_origin(const std::string& text) {
+  GErrorOut error;
+  const GUriPtr uri(g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, error.out()));
+  if (!uri || !g_uri_get_host(uri.get())) {
+    throw std::runtime_error("invalid signing service address \"" + text + "\"" +
+                             (error ? ": " + error.message() : std::string()));
+  }
+  std::string origin = std::string(g_uri_get_scheme(uri.get())) + "://" + g_uri_get_host(uri.get());
+  if (const int port = g_uri_get_port(uri.get()); port > 0) origin += ":" + std::to_string(port);
+  return origin;
+}
+
 }  // namespace
+
+ContentPolicy page_content_policy(const std::string& signingServiceUrl) {
+  // Scripts, the style sheet, fonts and images come from the program's own
+  // scheme, which serves nothing but the built page; the shell adds the
+  // scripts' hashes. The webview matches a hash only to a script element
+  // that names it as its integrity, never to a module's imports or a worker,
+  // so the scheme itself ('self') admits them.
+  return std::map<std::string, std::vector<std::string>>{
+      {"default-src", {"'none'"}},
+      {"script-src", {"'self'"}},
+      {"worker-src", {"'self'"}},
+      {"style-src", {"'self'"}},
+      {"img-src", {"'self'", "data:"}},
+      {"font-src", {"'self'"}},
+      {"connect-src", {signing_origin(signingServiceUrl)}},
+      {"frame-src", {"'none'"}},
+      {"object-src", {"'none'"}},
+      {"form-action", {"'none'"}},
+      {"base-uri", {"'none'"}},
+  };
+}
 
 WindowSpec main_window_spec() {
   WindowSpec w;
@@ -51,6 +86,7 @@ BuiltinConfig make_builtin_config(const BuiltinTexts& texts) {
   c.identifier = kIdentifier;
 
   c.application.windows.push_back(main_window_spec());
+  c.application.security.contentPolicy = page_content_policy(build_values::kSigningServiceUrl);
 
   c.build.developmentUrl = parse_development_url(texts.developmentUrl);
   c.build.frontendLocation = "../build";

@@ -201,4 +201,9 @@ BuiltinConfig make_builtin_config(const BuiltinTexts& texts = {});
 // The configuration's one window.
 WindowSpec main_window_spec();
 
+// The policy the program's pages are served under, sending only to the kind
+// signing service at `signingServiceUrl`. Throws std::runtime_error when the
+// address does not parse.
+ContentPolicy page_content_policy(const std::string& signingServiceUrl);
+
 }  // namespace kiv::config

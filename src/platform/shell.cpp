@@ -80,6 +80,7 @@ std::variant<std::unique_ptr<Shell>, BuildError> ShellBuilder::build(config::App
   options.automation = config::build_values::kTestBuild && g_getenv("WEBKIT_INSPECTOR_SERVER");
   options.developerTools = config::build_values::kDeveloperTools;
   options.consoleToStdout = config::build_values::kTestBuild;
+  options.contentPolicy = shell->context_.configuration.application.security.contentPolicy;
   auto web = WebContext::create(*shell->context_.assetTable, std::move(options));
   if (!web) return BuildError{BuildError::Kind::Other, web.error()};
   shell->web_ = std::move(web.value());

@@ -33,7 +33,7 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const config::AssetProvid
       webkit_web_context_new_with_website_data_manager(self->dataManager_.get()));
   if (!self->context_) return Error{"cannot create the webview context"};
 
-  register_asset_scheme(self->context_.get(), assets);
+  register_asset_scheme(self->context_.get(), assets, self->options_.contentPolicy);
   // Nothing the page links to is ever saved to disk behind the user's back.
   g_signal_connect(self->context_.get(), "download-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {

@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/gobject_ptr.hpp"
 #include "base/result.hpp"
 #include "config/asset_table.hpp"
-#include "base/gobject_ptr.hpp"
+#include "config/builtin_config.hpp"
 
 namespace kiv::platform {
 
@@ -20,6 +22,7 @@ struct WebContextOptions {
   bool automation = false;  // only ever true in test builds
   bool developerTools = false;
   bool consoleToStdout = false;
+  std::optional<config::ContentPolicy> contentPolicy;  // what the page's files are served under
 };
 
 class WebContext {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "config/build_values.hpp"
 #include "config/builtin_config.hpp"
 
 namespace kiv::config {
@@ -44,7 +45,7 @@ TEST(MainWindow, UnsetWindowTakesTheDocumentedDefaults) {
   EXPECT_FALSE(w.devtools.has_value());
 }
 
-TEST(BuiltinConfig, HoldsOneWindowAndNoContentPolicy) {
+TEST(BuiltinConfig, HoldsOneWindowAndThePagesContentPolicy) {
   const BuiltinConfig c = make_builtin_config();
   EXPECT_EQ(c.productName, "KIVStrovo");
   EXPECT_EQ(c.versionText, "0.4.6");
@@ -52,9 +53,42 @@ TEST(BuiltinConfig, HoldsOneWindowAndNoContentPolicy) {
   ASSERT_EQ(c.application.windows.size(), 1u);
   EXPECT_EQ(c.application.windows[0], main_window_spec());
   EXPECT_FALSE(c.application.trayIcon.has_value());
-  EXPECT_FALSE(c.application.security.contentPolicy.has_value());
+  EXPECT_EQ(c.application.security.contentPolicy,
+            std::optional(page_content_policy(build_values::kSigningServiceUrl)));
   EXPECT_FALSE(c.application.security.developmentContentPolicy.has_value());
   EXPECT_EQ(c.packaging.icons.size(), 6u);
+}
+
+using Directives = std::map<std::string, std::vector<std::string>>;
+
+// The page loads only the program's own files and sends only to the signing
+// service's origin, whatever path the address names.
+TEST(PageContentPolicy, AdmitsTheOwnSchemeAndSendsOnlyToTheSigningService) {
+  const Directives expected{
+      {"default-src", {"'none'"}},
+      {"script-src", {"'self'"}},
+      {"worker-src", {"'self'"}},
+      {"style-src", {"'self'"}},
+      {"img-src", {"'self'", "data:"}},
+      {"font-src", {"'self'"}},
+      {"connect-src", {"https://signing.kivstrovo.example"}},
+      {"frame-src", {"'none'"}},
+      {"object-src", {"'none'"}},
+      {"form-action", {"'none'"}},
+      {"base-uri", {"'none'"}},
+  };
+  EXPECT_EQ(std::get<Directives>(page_content_policy("https://signing.kivstrovo.example")), expected);
+  for (const auto& [address, origin] : std::vector<std::pair<std::string, std::string>>{
+           {"http://127.0.0.1:47615", "http://127.0.0.1:47615"},
+           {"http://127.0.0.1:47615/", "http://127.0.0.1:47615"},
+           {"https://signing.example:8443/base", "https://signing.example:8443"},
+       }) {
+    EXPECT_EQ(std::get<Directives>(page_content_policy(address)).at("connect-src"), std::vector{origin})
+        << address;
+  }
+  for (const char* damaged : {"", "not a url", "http://[::1"}) {
+    EXPECT_THROW(page_content_policy(damaged), std::runtime_error) << damaged;
+  }
 }
 
 TEST(BuiltinConfig, DevelopmentAddressIsParsedAndKeepsItsSlash) {

@@ -344,7 +344,15 @@ export class Session {
 
 // Starts the driver, which starts the program (or another webview browser
 // given as `browser`), and opens a session on it.
-export async function launchApp({ desktop, env = {}, args = [], browser = undefined } = {}) {
+// The page's console lines of the webview's content-policy checks.
+export function policyViolations(log) {
+  return log.lines().filter((line) => /Content Security Policy/.test(line));
+}
+
+// `policyViolations: true` for a launch whose test breaks the page's content
+// policy on purpose; every other launch fails at close() when the page broke
+// a rule of it in its ordinary work.
+export async function launchApp({ desktop, env = {}, args = [], browser = undefined, policyViolations: violating = false } = {}) {
   const ownDesktop = !desktop;
   desktop = desktop ?? (await Desktop.start());
   const port = await freePort();
@@ -401,6 +409,8 @@ export async function launchApp({ desktop, env = {}, args = [], browser = undefi
         }
       });
       if (ownDesktop) await desktop.stop();
+      const refused = violating ? [] : policyViolations(log);
+      if (refused.length) throw new Error(`the page broke its content policy:\n${refused.join('\n')}`);
     },
   };
   return app;

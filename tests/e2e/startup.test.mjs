@@ -1,7 +1,12 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { Desktop, launchApp, runProgram, settle, waitForPage, waitForStartUp } from './harness.mjs';
+
+// The built page that the program carries.
+const WEB_DIST = process.env.KIV_TEST_WEB_DIST;
 
 describe('start-up', () => {
   let desktop;
@@ -16,14 +21,21 @@ describe('start-up', () => {
     const app = await launchApp({ desktop });
     try {
       await waitForPage(app.session);
+      // The page may not fetch even its own files (its content policy sends
+      // only to the signing service), so the scheme's answers are seen
+      // through elements that load them.
       const page = await app.session.executeAsync(`
-        const icon = await fetch('/favicon.png');
-        const missing = await fetch('/no/such/file.js');
-        // A script with a character beyond ASCII is kept as 16-bit text.
-        const wideScripts = [];
-        for (const script of document.querySelectorAll('script[src]')) {
-          if (/[^\x00-\x7f]/.test(await (await fetch(script.src)).text())) wideScripts.push(script.src);
-        }
+        const load = (element) =>
+          new Promise((done) => {
+            element.onload = () => done('loaded');
+            element.onerror = () => done('failed');
+          });
+        const icon = Object.assign(document.createElement('img'), { src: '/favicon.png' });
+        const iconLoad = await load(icon);
+        const scripts = [...document.querySelectorAll('script[src]')].map((script) => new URL(script.src).pathname);
+        const missing = Object.assign(document.createElement('script'), { type: 'module', src: '/no/such/file.js' });
+        const missingLoad = load(missing);
+        document.head.append(missing);
         return {
           href: location.href,
           secure: isSecureContext,
@@ -32,10 +44,10 @@ describe('start-up', () => {
           clipboard: typeof navigator.clipboard,
           shell: document.querySelector('.app-shell') !== null,
           lang: document.documentElement.lang,
-          iconStatus: icon.status,
-          iconBytes: (await icon.arrayBuffer()).byteLength,
-          missingStatus: missing.status,
-          wideScripts,
+          iconLoad,
+          iconWidth: icon.naturalWidth,
+          missing: await missingLoad,
+          scripts,
         };`);
       assert.equal(page.ok, true, page.error);
       assert.deepEqual(page.value, {
@@ -46,12 +58,17 @@ describe('start-up', () => {
         clipboard: 'object',
         shell: true,
         lang: 'en',
-        iconStatus: 200,
-        iconBytes: page.value.iconBytes,
-        missingStatus: 404,
-        wideScripts: [],
+        iconLoad: 'loaded',
+        iconWidth: page.value.iconWidth,
+        missing: 'failed',
+        scripts: page.value.scripts,
       });
-      assert.ok(page.value.iconBytes > 0);
+      assert.ok(page.value.iconWidth > 0);
+      // A script with a character beyond ASCII is kept as 16-bit text. The
+      // program serves the built files byte for byte.
+      assert.ok(page.value.scripts.length > 0);
+      const wideScripts = page.value.scripts.filter((path) => /[^\x00-\x7f]/.test(readFileSync(join(WEB_DIST, path), 'latin1')));
+      assert.deepEqual(wideScripts, []);
 
       const windows = await desktop.windows();
       assert.deepEqual(
