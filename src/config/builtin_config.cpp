@@ -57,6 +57,9 @@ ContentPolicy page_content_policy(const std::string& signingServiceUrl) {
       {"script-src", {"'self'"}},
       {"worker-src", {"'self'"}},
       {"style-src", {"'self'"}},
+      // The diagram toolkit writes style attributes while the lasso and the
+      // space tool are dragged; style sheets still come only from the scheme.
+      {"style-src-attr", {"'unsafe-inline'"}},
       {"img-src", {"'self'", "data:"}},
       {"font-src", {"'self'"}},
       {"connect-src", {signing_origin(signingServiceUrl)}},

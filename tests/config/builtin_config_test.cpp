@@ -68,7 +68,7 @@ TEST(PageContentPolicy, AdmitsTheOwnSchemeAndSendsOnlyToTheSigningService) {
       {"default-src", {"'none'"}},
       {"script-src", {"'self'"}},
       {"worker-src", {"'self'"}},
-      {"style-src", {"'self'"}},
+      {"style-src", {"'self'"}},       {"style-src-attr", {"'unsafe-inline'"}},
       {"img-src", {"'self'", "data:"}},
       {"font-src", {"'self'"}},
       {"connect-src", {"https://signing.kivstrovo.example"}},

@@ -350,8 +350,8 @@ export function policyViolations(log) {
 }
 
 // `policyViolations: true` for a launch whose test breaks the page's content
-// policy on purpose; every other launch fails at close() when the page broke
-// a rule of it in its ordinary work.
+// policy on purpose; with every other launch, the test file fails when the
+// page broke a rule of it in its ordinary work (reported at close()).
 export async function launchApp({ desktop, env = {}, args = [], browser = undefined, policyViolations: violating = false } = {}) {
   const ownDesktop = !desktop;
   desktop = desktop ?? (await Desktop.start());
@@ -409,8 +409,13 @@ export async function launchApp({ desktop, env = {}, args = [], browser = undefi
         }
       });
       if (ownDesktop) await desktop.stop();
+      // The test file fails once it ends; a throw here would skip the
+      // test's own clean-up and leave its X server holding the process.
       const refused = violating ? [] : policyViolations(log);
-      if (refused.length) throw new Error(`the page broke its content policy:\n${refused.join('\n')}`);
+      if (refused.length) {
+        console.error(`the page broke its content policy:\n${refused.join('\n')}`);
+        process.exitCode = 1;
+      }
     },
   };
   return app;
