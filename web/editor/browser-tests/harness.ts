@@ -1,6 +1,8 @@
 // A small in-page test runner: cases run one after another and their
 // outcome is left on the window for the driver to collect.
 
+import { describe, firstDifference } from './deep-equal';
+
 export interface CaseResult {
   name: string;
   ok: boolean;
@@ -26,22 +28,21 @@ export const measurements: Record<string, unknown> = {};
 
 export class AssertionFailed extends Error {}
 
-const show = (value: unknown) => {
-  try {
-    return JSON.stringify(value);
-  } catch {
-    return String(value);
-  }
-};
-
+/** Fails unless `actual` is deeply and strictly equal to `expected` (see `deep-equal.ts`). */
 export function equal(actual: unknown, expected: unknown, what = 'value'): void {
-  if (show(actual) !== show(expected)) {
-    throw new AssertionFailed(`${what}: expected ${show(expected)}, got ${show(actual)}`);
+  const difference = firstDifference(actual, expected);
+  if (!difference) return;
+  let message = `${what}: expected ${describe(expected)}, got ${describe(actual)}`;
+  if (difference.path || difference.reason) {
+    const where = difference.path ? ` at ${difference.path}` : '';
+    const why = difference.reason ? ` (${difference.reason})` : '';
+    message += `\n  first difference${where}: expected ${describe(difference.expected)}, got ${describe(difference.actual)}${why}`;
   }
+  throw new AssertionFailed(message);
 }
 
 export function truthy(value: unknown, what: string): void {
-  if (!value) throw new AssertionFailed(`${what}: expected true, got ${show(value)}`);
+  if (!value) throw new AssertionFailed(`${what}: expected true, got ${describe(value)}`);
 }
 
 /** Lets zero-delay timers run. */

@@ -2,6 +2,7 @@
 // the edits that did: each opens within moments, says what it left out, and
 // saves a text that is well-formed and reads back the same.
 import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, DD_DI_NS } from '../../namespace';
+import { deepEqual, describe } from '../deep-equal';
 import { openEditor, type OpenEditor } from '../editor-fixture';
 import { equal, measurements, test, truthy } from '../harness';
 import { oddFile } from '../odd-files';
@@ -196,7 +197,7 @@ ${edge}
     if (inDi !== moved.length) problems.push(`${name}: ${inDi} of ${moved.length} waypoints in the DI namespace`);
     await editor.component.importXml(saved);
     const readBack = editor.element('F').waypoints.map(({ x, y }: any) => [x, y]);
-    if (JSON.stringify(readBack) !== JSON.stringify(moved)) problems.push(`${name}: read back ${JSON.stringify(readBack)}`);
+    if (!deepEqual(readBack, moved)) problems.push(`${name}: read back ${describe(readBack)}, moved ${describe(moved)}`);
     editor.close();
   }
   equal(problems, [], 'problems');

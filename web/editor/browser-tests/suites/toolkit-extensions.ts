@@ -393,7 +393,8 @@ test('a removal lays no overlay box into the page for what it removes, and takes
   const added = laidIn.takeRecords().reduce((count, record) => count + record.addedNodes.length, 0);
   laidIn.disconnect();
   equal(added, 0, 'boxes laid into the page while removing six tasks and a flow');
-  equal([boxes(), overlays.get(marked)], [0, null], 'boxes and the overlay after the removal');
+  // The overlays forget a removed element's overlays: asked by id, they answer undefined.
+  equal([boxes(), overlays.get(marked)], [0, undefined], 'boxes and the overlay after the removal');
 
   editor.service('commandStack').undo();
   mark('Task_2');
