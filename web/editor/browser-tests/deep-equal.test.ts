@@ -78,6 +78,12 @@ group('firstDifference', () => {
     });
   });
 
+  it('says from which character two long texts differ', () => {
+    const start = 'a'.repeat(100);
+    expect(firstDifference(`${start}bc`, `${start}bd`)?.reason).toBe(`from character 101: expected "${'a'.repeat(19)}bd", got "${'a'.repeat(19)}bc"`);
+    expect(firstDifference('short', 'shirt')?.reason).toBeUndefined();
+  });
+
   it('says which member is missing or unexpected', () => {
     expect(firstDifference({ a: 1, b: undefined }, { a: 1 })?.reason).toBe('unexpected member .b');
     expect(firstDifference({ a: 1 }, { a: 1, b: undefined })?.reason).toBe('missing member .b');
@@ -101,9 +107,9 @@ group('describe', () => {
     expect(describe(value)).toBe(text);
   });
 
-  it('cuts a long value and says how long it was', () => {
-    const text = describe('x'.repeat(5000));
-    expect(text.length).toBeLessThan(2100);
-    expect(text).toMatch(/… \(5002 characters\)$/);
+  it('cuts a long text and says how long it was, and keeps every member of a list', () => {
+    expect(describe('x'.repeat(5000))).toBe(`"${'x'.repeat(1000)}"… (5000 characters)`);
+    const problems = Array.from({ length: 100 }, (_, index) => `problem ${index}`);
+    expect(describe(problems)).toContain('"problem 99"]');
   });
 });

@@ -33,11 +33,23 @@ const keyStep = (key: string | symbol): string =>
         ? `[${key}]`
         : `[${JSON.stringify(key)}]`;
 
+const SHORT_TEXT = 80;
+
+/** Long texts that differ say where, with a little of each around it. */
+function textDifference(actual: string, expected: string, path: string): Difference {
+  if (actual.length <= SHORT_TEXT && expected.length <= SHORT_TEXT) return { path, actual, expected };
+  let at = 0;
+  while (at < actual.length && actual[at] === expected[at]) at += 1;
+  const around = (text: string) => describe(text.slice(Math.max(0, at - 20), at + 40));
+  return { path, actual, expected, reason: `from character ${at}: expected ${around(expected)}, got ${around(actual)}` };
+}
+
 /** The object pairs being compared further up the path: a cycle met again is equal so far. */
 type Seen = Map<object, Set<object>>;
 
 function compare(actual: unknown, expected: unknown, path: string, seen: Seen): Difference | undefined {
   if (Object.is(actual, expected)) return undefined;
+  if (typeof actual === 'string' && typeof expected === 'string') return textDifference(actual, expected, path);
   if (!isObject(actual) || !isObject(expected)) return { path, actual, expected };
   if (typeof actual === 'function' || typeof expected === 'function') return { path, actual, expected };
   if (Object.getPrototypeOf(actual) !== Object.getPrototypeOf(expected)) {
@@ -151,16 +163,17 @@ export function deepEqual(actual: unknown, expected: unknown): boolean {
   return firstDifference(actual, expected) === undefined;
 }
 
-const LONGEST_TEXT = 2000;
+const LONGEST_TEXT = 1000;
 
 /** A value as a reader expects to see it: what JSON would lose is shown, long texts are cut. */
 export function describe(value: unknown): string {
-  const text = describeValue(value, new Set());
-  return text.length > LONGEST_TEXT ? `${text.slice(0, LONGEST_TEXT)}… (${text.length} characters)` : text;
+  return describeValue(value, new Set());
 }
 
 function describeValue(value: unknown, open: Set<object>): string {
-  if (typeof value === 'string') return JSON.stringify(value);
+  if (typeof value === 'string') {
+    return value.length > LONGEST_TEXT ? `${JSON.stringify(value.slice(0, LONGEST_TEXT))}… (${value.length} characters)` : JSON.stringify(value);
+  }
   if (typeof value === 'bigint') return `${value}n`;
   if (Object.is(value, -0)) return '-0';
   if (typeof value === 'function') return `[function ${value.name || 'anonymous'}]`;
