@@ -2,11 +2,11 @@
 // desktop of its own with a diagram opened through the real Open flow, the
 // page's place on the screen, and screenshots when KIV_TEST_SHOTS names a
 // folder.
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { Desktop, launchApp, pointerSteps, pressKeysAt, run, ScriptedDialogs, viewportOrigin, waitForStartUp } from './harness.mjs';
+import { Desktop, launchApp, pointerSteps, pressKeysAt, run, ScriptedDialogs, viewportOrigin, waitFor, waitForStartUp } from './harness.mjs';
 
 const SHOTS = process.env.KIV_TEST_SHOTS;
 
@@ -30,18 +30,49 @@ ${tasks.map((t) => `      <bpmndi:BPMNShape id="${t.id}_di" bpmnElement="${t.id}
 
 export const shapeCss = (id) => `.djs-shape[data-element-id="${id}"]`;
 
+// A program of the desktop beside ours (a window manager, a compositing
+// manager), ready once the X server shows its window named `windowName`.
+export function startHelper(desktop, command, windowName) {
+  const child = spawn(command, [], { env: desktop.env(), stdio: 'ignore' });
+  return {
+    child,
+    ready: () =>
+      waitFor(`${command} to start`, async () => {
+        const out = await run('xwininfo', ['-root', '-tree'], { env: desktop.env() });
+        return out.includes(`"${windowName}"`);
+      }),
+  };
+}
+
+export async function stopHelper(helper) {
+  if (helper.child.exitCode !== null) return;
+  helper.child.kill();
+  await new Promise((resolve) => helper.child.once('exit', resolve));
+}
+
 /**
  * Starts the program, on `desktop` when given (which the screen then owns);
  * with `diagram` (XML) opens it with Ctrl+O and waits for the shape
  * `waitFor` (a css selector). `guide: true` leaves the getting-started
- * guide open. A start that fails leaves nothing running.
+ * guide open; `windowManager: true` runs a window manager on the desktop, as
+ * a user's has. A start that fails leaves nothing running.
  */
-export async function startScreen({ diagram, waitFor, guide = false, env = {}, desktop } = {}) {
+export async function startScreen({ diagram, waitFor: shape, guide = false, env = {}, desktop, windowManager = false } = {}) {
   desktop = desktop ?? (await Desktop.start());
   const dialogs = new ScriptedDialogs(join(desktop.root, 'dialogs'));
   let app;
   let origin = null;
+  let manager = null;
+  const stopAll = async () => {
+    await app?.close();
+    if (manager) await stopHelper(manager);
+    await desktop.stop();
+  };
   try {
+    if (windowManager) {
+      manager = startHelper(desktop, 'openbox', 'Openbox');
+      await manager.ready();
+    }
     app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder, ...env } });
     await waitForStartUp(app.session, { closeGuide: !guide });
     if (diagram) {
@@ -49,12 +80,11 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, d
       writeFileSync(file, diagram);
       dialogs.answer(file);
       pressKeysAt(desktop, 640, 400, 'ctrl+o');
-      await app.session.waitForScript('the diagram', `return !!document.querySelector(${JSON.stringify(waitFor)})`, 30000);
+      await app.session.waitForScript('the diagram', `return !!document.querySelector(${JSON.stringify(shape)})`, 30000);
     }
     if (!guide) origin = await viewportOrigin(desktop, app.session);
   } catch (error) {
-    await app?.close();
-    await desktop.stop();
+    await stopAll();
     throw error;
   }
   const { session } = app;
@@ -107,10 +137,7 @@ export async function startScreen({ diagram, waitFor, guide = false, env = {}, d
       }
       return shown;
     },
-    async close() {
-      await app.close();
-      await desktop.stop();
-    },
+    close: stopAll,
   };
   return screen;
 }

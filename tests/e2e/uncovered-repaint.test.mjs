@@ -3,7 +3,7 @@
 // plain one and with a compositing manager: the pixels of the uncovered area
 // equal those from before it opened.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -22,6 +22,7 @@ import {
   waitFor,
   waitForStartUp,
 } from './harness.mjs';
+import { startHelper, stopHelper } from './screen-support.mjs';
 
 // A pixel channel may differ by this much (the engine's text antialiasing is
 // stable, but a dither step is not worth a failure); so may this share of
@@ -107,24 +108,6 @@ function overPage(popup, page) {
   const right = Math.min(popup.x + popup.width, page.x + page.width);
   const bottom = Math.min(popup.y + popup.height, page.y + page.height);
   return { x, y, width: right - x, height: bottom - y };
-}
-
-function startHelper(desktop, command, windowName) {
-  const child = spawn(command, [], { env: desktop.env(), stdio: 'ignore' });
-  return {
-    child,
-    ready: () =>
-      waitFor(`${command} to start`, async () => {
-        const out = await run('xwininfo', ['-root', '-tree'], { env: desktop.env() });
-        return out.includes(`"${windowName}"`);
-      }),
-  };
-}
-
-async function stopHelper(helper) {
-  if (helper.child.exitCode !== null) return;
-  helper.child.kill();
-  await new Promise((resolve) => helper.child.once('exit', resolve));
 }
 
 // The page's pixels once they have held still for a second (scaled with

@@ -5,6 +5,7 @@ export { default as PopoverItem } from './PopoverItem.svelte';
 export { paletteTools, activateTool, followActiveTool, type PaletteTool, type ServiceSource } from './palette-tools';
 export { paletteIconClass } from './palette-icons';
 export { currentPaletteIds, paletteCandidates, movedUp, movedDown, createPaletteEditing, type PaletteEditing } from './palette-list';
-export { createServices, newKindShape, startPaletteCreate, PLAIN_TASK, type CreateServices, type ShapeOptions } from './kind-shape';
+export { holdEdgeDuringDrag, type CanvasEdge } from './edge-hold';
+export { createServices, newKindShape, startPaletteCreate, PLAIN_TASK, PALETTE_BAR_LEFT_THRESHOLD, type CreateServices, type ShapeOptions } from './kind-shape';
 export { onOutsidePress, besideRight, belowCentre, type InsideNodes, type PopoverPlace } from './outside-press';
 export { keyboardList, movedFocus, type KeyboardListParts } from './list-keys';

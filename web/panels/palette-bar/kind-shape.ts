@@ -2,6 +2,7 @@
 // shape and its create service lets it follow the pointer until released,
 // where it is added as one command.
 import type { TypeDefinition } from '../../kinds';
+import { holdEdgeDuringDrag } from './edge-hold';
 import type { ServiceSource } from './palette-tools';
 
 export interface CreateServices {
@@ -19,6 +20,10 @@ export interface ShapeOptions {
 }
 
 export const PLAIN_TASK = 'bpmn:Task';
+
+// Above the auto-scroll's inner threshold: the drag from the bar never
+// scrolls the view at the canvas's left edge, which it crosses.
+export const PALETTE_BAR_LEFT_THRESHOLD = 50;
 
 /** The create and element-factory services, or null when either is missing. */
 export function createServices(editor: ServiceSource | null | undefined): CreateServices | null {
@@ -38,9 +43,10 @@ export function newKindShape(factory: CreateServices['elementFactory'], kind: Sh
   return shape;
 }
 
-/** The palette bar's creation: workflow kinds, with their event definition. */
+/** The palette bar's creation: workflow kinds, with their event definition; the left edge holds still. */
 export function startPaletteCreate(editor: ServiceSource | null | undefined, kind: ShapeKind, event: Event): void {
   const services = createServices(editor);
-  if (!services) return;
+  if (!editor || !services) return;
+  holdEdgeDuringDrag(editor, 'left', PALETTE_BAR_LEFT_THRESHOLD);
   services.create.start(event, newKindShape(services.elementFactory, kind, { eventDefinition: true, stepType: false }));
 }

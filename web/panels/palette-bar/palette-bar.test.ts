@@ -1,11 +1,12 @@
 import { get } from 'svelte/store';
 import { describe, expect, it, vi } from 'vitest';
+import EventBus from 'diagram-js/lib/core/EventBus';
 import { defaultPaletteIds } from '../../kinds';
 import { movedFocus } from './list-keys';
 import { activateTool, followActiveTool, paletteTools, toolOfDrag } from './palette-tools';
 import { paletteIconClass } from './palette-icons';
 import { createPaletteEditing, currentPaletteIds, paletteCandidates } from './palette-list';
-import { startPaletteCreate } from './kind-shape';
+import { PALETTE_BAR_LEFT_THRESHOLD, startPaletteCreate } from './kind-shape';
 import { builtInRegistry, kindNamed } from './test-support/registry';
 
 const names = (kinds: { name: string }[]) => kinds.map((kind) => kind.name);
@@ -133,6 +134,21 @@ describe('palette tools and creation', () => {
     startPaletteCreate(fakeEditor({ create }), kindNamed('Start'), press);
     startPaletteCreate(undefined, kindNamed('Start'), press);
     expect(create.start).toHaveBeenCalledTimes(3);
+  });
+
+  it('hold the left edge from scrolling during the drag, and set it to 0 after the first cleanup only', () => {
+    const eventBus = new EventBus();
+    const autoScroll = { _opts: { scrollThresholdOut: [5, 7, 9, 11] }, setOptions: vi.fn((options: object) => Object.assign(autoScroll._opts, options)) };
+    const factory = { createShape: vi.fn(() => ({ businessObject: {} })) };
+    const editor = fakeEditor({ create: { start: vi.fn() }, elementFactory: factory, autoScroll, eventBus });
+    startPaletteCreate(editor, kindNamed('Task'), new Event('mousedown'));
+    expect(autoScroll._opts.scrollThresholdOut).toEqual([PALETTE_BAR_LEFT_THRESHOLD, 7, 9, 11]);
+    expect(PALETTE_BAR_LEFT_THRESHOLD).toBeGreaterThan(20);
+    eventBus.fire('drag.cleanup');
+    expect(autoScroll._opts.scrollThresholdOut).toEqual([0, 7, 9, 11]);
+    autoScroll._opts.scrollThresholdOut = [1, 2, 3, 4];
+    eventBus.fire('drag.cleanup');
+    expect(autoScroll._opts.scrollThresholdOut).toEqual([1, 2, 3, 4]);
   });
 });
 
