@@ -6,7 +6,10 @@ ExposedRepaint::ExposedRepaint(GtkWidget* view)
     : view_(view), handler_(g_signal_connect(view, "draw", G_CALLBACK(on_draw), this)) {}
 
 ExposedRepaint::~ExposedRepaint() {
-  if (handler_) g_signal_handler_disconnect(view_, handler_);
+  // A view that GTK destroyed has dropped every handler already: the window
+  // goes before its owner does when it is closed.
+  if (handler_ && g_signal_handler_is_connected(view_, handler_))
+    g_signal_handler_disconnect(view_, handler_);
 }
 
 gboolean ExposedRepaint::on_draw(GtkWidget* view, cairo_t* cr, gpointer) {

@@ -83,11 +83,20 @@ class GtkDialogs final : public DialogProvider {
       }
       gtk_file_chooser_add_filter(files, filter);  // takes the floating reference
     }
-    if (request.defaultPath && !request.defaultPath->empty()) {
+    const bool named = request.defaultPath && !request.defaultPath->empty();
+    // The dialog always starts in a folder. Left to itself, an open dialog
+    // starts in the list of recent files, where the chooser moves the keys
+    // to a location field it has not realized yet as soon as the user types
+    // a name or Ctrl+L, and GTK reports each key sent there as a critical.
+    if (named && g_path_is_absolute(request.defaultPath->c_str())) {
       GCharPtr folder(g_path_get_dirname(request.defaultPath->c_str()));
+      gtk_file_chooser_set_current_folder(files, folder.get());
+    } else {
+      gtk_file_chooser_set_current_folder(files, g_get_home_dir());
+    }
+    if (named && save) {
       GCharPtr name(g_path_get_basename(request.defaultPath->c_str()));
-      if (g_path_is_absolute(request.defaultPath->c_str())) gtk_file_chooser_set_current_folder(files, folder.get());
-      if (save) gtk_file_chooser_set_current_name(files, name.get());
+      gtk_file_chooser_set_current_name(files, name.get());
     }
     auto* run = new FileDialogRun{GObjectPtr<GtkFileChooserNative>::adopt(chooser), std::move(done)};
     g_signal_connect(chooser, "response", G_CALLBACK(on_file_response), run);
