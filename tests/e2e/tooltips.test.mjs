@@ -3,7 +3,8 @@
 // and of the Properties button hides on the click and stays hidden while the
 // pointer stays on the button (it would cover the list's header, or the
 // Types button), and shows again once the pointer has left and come back.
-// The webview's tooltips are pop-up windows of the X server.
+// The webview's tooltips are pop-up windows of the X server; those of the
+// bars at the window's sides the page draws itself.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -19,9 +20,12 @@ describe('a pressed control\'s tooltip', () => {
     const c = await screen.centreOf(css);
     pointerSteps(screen.desktop, `move:${screen.at({ x: c.x + dx - 15, y: c.y - 15 })}`, 'wait:60', `drag:${screen.at({ x: c.x + dx, y: c.y })}`, 'wait:60');
   };
-  // Pop-up windows other than those there before the first hover.
+  // Pop-up windows other than those there before the first hover, and the page's own tooltips.
   let already = new Set();
-  const tooltips = async () => (await screen.popups()).filter((popup) => !already.has(popup.id));
+  const tooltips = async () => [
+    ...(await screen.popups()).filter((popup) => !already.has(popup.id)),
+    ...(await screen.session.execute(`return [...document.querySelectorAll('.window-tooltip')].map((tip) => tip.textContent)`)),
+  ];
   // Waits for a tooltip to show; answers how long it took.
   const tooltipShows = async (what) => {
     const started = Date.now();

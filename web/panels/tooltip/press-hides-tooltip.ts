@@ -9,33 +9,33 @@
 
 const VEIL_CLASS = 'tooltip-veil';
 
+/** Lays an empty veil with an empty title over the control; answers what takes it away. */
+export function veilOver(node: HTMLElement): () => void {
+  const veil = document.createElement('span');
+  veil.className = VEIL_CLASS;
+  veil.title = '';
+  veil.setAttribute('aria-hidden', 'true');
+  veil.style.cssText = 'position: absolute; inset: 0; border-radius: inherit;';
+  // The veil covers the control: it needs the control as its containing block.
+  const position = getComputedStyle(node).position;
+  const placedPosition = !position || position === 'static' ? node.style.position : null;
+  if (placedPosition !== null) node.style.position = 'relative';
+  node.append(veil);
+  return () => {
+    veil.remove();
+    if (placedPosition !== null) node.style.position = placedPosition;
+  };
+}
+
 /** Svelte action: `use:pressHidesTooltip` on a control with a title. */
 export function pressHidesTooltip(node: HTMLElement) {
-  let veil: HTMLElement | null = null;
-  let placedPosition: string | null = null;
+  let unveil: (() => void) | null = null;
   const press = () => {
-    if (veil) return;
-    veil = document.createElement('span');
-    veil.className = VEIL_CLASS;
-    veil.title = '';
-    veil.setAttribute('aria-hidden', 'true');
-    veil.style.cssText = 'position: absolute; inset: 0; border-radius: inherit;';
-    // The veil covers the control: it needs the control as its containing block.
-    const position = getComputedStyle(node).position;
-    if (!position || position === 'static') {
-      placedPosition = node.style.position;
-      node.style.position = 'relative';
-    }
-    node.append(veil);
+    unveil ??= veilOver(node);
   };
   const leave = () => {
-    if (!veil) return;
-    veil.remove();
-    veil = null;
-    if (placedPosition !== null) {
-      node.style.position = placedPosition;
-      placedPosition = null;
-    }
+    unveil?.();
+    unveil = null;
   };
   node.addEventListener('pointerdown', press);
   node.addEventListener('pointerleave', leave);
