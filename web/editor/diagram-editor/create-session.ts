@@ -17,6 +17,9 @@ export function createModeler(container: HTMLElement, kinds: KindSource): Editor
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
   installFileReading(modeler.get<FileModdle>('moddle'));
+  // The toolkit's logo links to its maker's site: the pointer reaches it,
+  // Tab does not, so that the keys go through the window's own controls.
+  container.querySelector('.bjs-powered-by')?.setAttribute('tabindex', '-1');
   return modeler;
 }
 
