@@ -1,5 +1,5 @@
 // The screen at the sizes users have: the smallest window (800 x 500), 800 x
-// 600 and the desktop's text at 1.5, under a window manager, with the real
+// 600, at twice the pixels and with the desktop's text at 1.5, under a window manager, with the real
 // pointer. Whatever the page puts on the screen stays inside the window and
 // within reach: the quick bar with a side panel open beside it, the
 // getting-started guide's step label and buttons, and the side bars'
@@ -11,11 +11,13 @@ import { describe, it } from 'node:test';
 import { pointerSteps, waitFor } from './harness.mjs';
 import { startScreen } from './screen-support.mjs';
 
+// Window sizes in the screen's pixels: at GDK_SCALE=2 the smallest window is 1600 x 1000 of them.
 const SIZES = [
-  { name: '800x500', width: 800, height: 500, text: 1 },
-  { name: '800x600', width: 800, height: 600, text: 1 },
-  { name: '1280x800-text-1.5', width: 1280, height: 800, text: 1.5 },
-  { name: '800x600-text-1.5', width: 800, height: 600, text: 1.5 },
+  { name: '800x500', width: 800, height: 500, env: {} },
+  { name: '800x600', width: 800, height: 600, env: {} },
+  { name: '800x500-scale-2', width: 1600, height: 1000, env: { GDK_SCALE: '2' } },
+  { name: '1280x800-text-1.5', width: 1280, height: 800, env: { GDK_DPI_SCALE: '1.5' } },
+  { name: '800x600-text-1.5', width: 800, height: 600, env: { GDK_DPI_SCALE: '1.5' } },
 ];
 
 // Rectangles of every element matching the selectors, with the viewport's size.
@@ -63,7 +65,7 @@ async function resize(screen, { width, height }) {
 describe('the screen at the sizes users have', () => {
   for (const size of SIZES) {
     it(`at ${size.name}: quick bar, guide and side bar tooltips inside the window`, async () => {
-      const screen = await startScreen({ windowManager: true, env: size.text === 1 ? {} : { GDK_DPI_SCALE: String(size.text) } });
+      const screen = await startScreen({ windowManager: true, env: size.env });
       try {
         await resize(screen, size);
 
