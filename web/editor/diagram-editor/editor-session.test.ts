@@ -1,7 +1,7 @@
 import EventBus from 'diagram-js/lib/core/EventBus';
 import { describe, expect, it, vi } from 'vitest';
 import { kindLookupOver } from '../kind-lookup';
-import { diagramWith, flowElements, recordingModeling, registryOf } from '../test-support/diagrams';
+import { diagramWith, flowElements, registryOf } from '../test-support/diagrams';
 import { TEST_KINDS } from '../test-support/kinds';
 import { createModdle, readXml } from '../test-support/moddle';
 import { EditorSession, IMPORT_FAILURE_MESSAGE, type ModelerLike } from './editor-session';
@@ -16,12 +16,10 @@ async function fakeEditor(processContent = '') {
   const subProcessPlane = { id: 'Sub_plane', type: 'bpmn:SubProcess', businessObject: moddle.create('bpmn:SubProcess') };
   const eventBus = new EventBus();
   const state = { canvasRoot: processRoot as any, selected: [] as any[] };
-  const modeling = recordingModeling();
   const registry = registryOf(...flowElements(definitions));
   const services: Record<string, any> = {
     eventBus,
     moddle,
-    modeling,
     elementRegistry: registry,
     canvas: {
       getRootElement: () => state.canvasRoot,
@@ -44,20 +42,17 @@ async function fakeEditor(processContent = '') {
     saveXML: vi.fn(async () => ({ xml: '<saved/>' })),
     destroy: vi.fn(),
   };
-  const deferred: (() => void)[] = [];
   const hooks = {
     selection: { setElement: vi.fn(), setStepType: vi.fn(), setModeler: vi.fn() },
     markDirty: vi.fn(),
     kinds: () => kindLookupOver(TEST_KINDS),
-    defer: (work: () => void) => deferred.push(work),
     logError: vi.fn(),
   };
   const host = { querySelector: () => null } as unknown as ParentNode;
   const session = new EditorSession(modeler, host, hooks);
-  const runDeferred = () => deferred.splice(0).forEach((work) => work());
   const entries = () =>
     process.extensionElements?.values[0]?.taskTypeEntries?.map((entry: any) => entry.stepType);
-  return { session, services, modeler, hooks, state, process, processRoot, subProcessPlane, modeling, runDeferred, entries, moddle };
+  return { session, services, modeler, hooks, state, process, processRoot, subProcessPlane, entries, moddle };
 }
 
 describe('EditorSession', () => {
@@ -79,12 +74,11 @@ describe('EditorSession', () => {
   });
 
   it('imports, fits and normalises, answering whether entries changed', async () => {
-    const { session, services, modeling, entries } = await fakeEditor('<bpmn:task id="T1" kiv:stepType="context" />');
+    const { session, services, entries } = await fakeEditor('<bpmn:task id="T1" kiv:stepType="context" />');
     expect(await session.importXml('<definitions/>')).toEqual({ migrated: true, ok: true });
     expect(services.canvas.zoom).toHaveBeenCalledWith('fit-viewport', 'auto');
     expect(entries()).toEqual(['context']);
     expect(await session.importXml('<definitions/>')).toEqual({ migrated: false, ok: true });
-    expect(modeling.calls).toHaveLength(1);
   });
 
   it('logs a failed import and says so', async () => {
@@ -102,35 +96,6 @@ describe('EditorSession', () => {
     const excerpt = `unparsable content ${leading}`.slice(0, ERROR_EXCERPT_LIMIT) + '\u2026';
     expect(result).toEqual({ migrated: false, ok: false, error: excerpt });
     expect(hooks.logError).toHaveBeenCalledWith(IMPORT_FAILURE_MESSAGE, excerpt);
-  });
-
-  it('adds and prunes entries on the diagram root after a task shape comes or goes', async () => {
-    const editor = await fakeEditor('<bpmn:task id="T1" kiv:stepType="rule" />');
-    const { services, hooks, state, subProcessPlane, runDeferred, entries, process } = editor;
-    // Drilled into a sub-process: the entries still belong to the process.
-    state.canvasRoot = subProcessPlane;
-    services.eventBus.fire('shape.added', { element: { type: 'bpmn:Task', businessObject: process.flowElements[0] } });
-    services.eventBus.fire('shape.added', { element: { type: 'bpmn:UserTask', businessObject: {} } });
-    expect(entries()).toBeUndefined();
-    runDeferred();
-    expect(entries()).toEqual(['rule']);
-    expect(hooks.markDirty).toHaveBeenCalledTimes(1);
-
-    process.flowElements.splice(0, 1);
-    editor.services.elementRegistry.getAll = () => [];
-    services.eventBus.fire('shape.removed', { element: { type: 'bpmn:Task', businessObject: { stepType: 'rule' } } });
-    runDeferred();
-    expect(entries()).toEqual([]);
-    expect(hooks.markDirty).toHaveBeenCalledTimes(2);
-    expect(subProcessPlane.businessObject.extensionElements).toBeUndefined();
-  });
-
-  it('does no deferred work once destroyed', async () => {
-    const { session, services, runDeferred, entries } = await fakeEditor('<bpmn:task id="T1" />');
-    services.eventBus.fire('shape.added', { element: { type: 'bpmn:Task', businessObject: {} } });
-    session.destroy();
-    runDeferred();
-    expect(entries()).toBeUndefined();
   });
 
   it('normalises before it serialises', async () => {

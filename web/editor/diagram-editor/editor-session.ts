@@ -1,17 +1,10 @@
 // One modeler and the page around it: publishes the modeler and selection,
-// marks the document dirty on every change, keeps the step-type entries in
-// step when tasks come and go, and offers import, export, undo and zoom.
+// marks the document dirty on every change, brings the step-type entries in
+// step as a diagram is opened or written, and offers import, export, undo
+// and zoom. Edits keep the entries in step inside their own commands.
 import type { KindSource } from '../kind-lookup';
 import type { SelectableElement } from '../selection';
-import {
-  ensureTaskTypeEntry,
-  normalizeWorkflowMeta,
-  pruneTaskTypeEntry,
-  stepTypeOf,
-  StepTypeUpkeep,
-  type DiagramElement,
-  type UpkeepJob,
-} from '../workflow-meta';
+import { normalizeWorkflowMeta, type DiagramElement } from '../workflow-meta';
 import { droppedContent, type DroppedContent } from '../moddle/dropped-content';
 import { getDiagramRoot } from './diagram-root';
 import { errorExcerpt } from './error-excerpt';
@@ -33,8 +26,6 @@ export interface EditorHooks {
   selection: SelectionWriter;
   markDirty(): void;
   kinds: KindSource;
-  /** Runs work after the current command or import has finished. */
-  defer?: (work: () => void) => void;
   logError?: (message: string, error: unknown) => void;
 }
 
@@ -55,7 +46,6 @@ export const LABEL_EDITOR_SELECTOR = '.djs-direct-editing-content';
 const ZOOM_AMOUNT = 0.3;
 const TOP_LEFT = { x: 0, y: 0 };
 
-const defaultDefer = (work: () => void) => void setTimeout(work, 0);
 const defaultLogError = (message: string, error: unknown) => console.error(message, error);
 
 type LiveRoot = DiagramElement & { businessObject: any };
@@ -65,9 +55,7 @@ function describe(error: unknown): string {
 }
 
 export class EditorSession {
-  private readonly defer: (work: () => void) => void;
   private readonly logError: (message: string, error: unknown) => void;
-  private readonly upkeep: StepTypeUpkeep;
   private destroyed = false;
 
   constructor(
@@ -75,9 +63,7 @@ export class EditorSession {
     private readonly host: ParentNode,
     private readonly hooks: EditorHooks,
   ) {
-    this.defer = hooks.defer ?? defaultDefer;
     this.logError = hooks.logError ?? defaultLogError;
-    this.upkeep = new StepTypeUpkeep(this.defer, (job, stepType) => this.runUpkeep(job, stepType));
     this.subscribe();
     hooks.selection.setModeler(modeler);
   }
@@ -97,8 +83,6 @@ export class EditorSession {
       this.hooks.selection.setStepType(focus?.businessObject?.stepType || '');
       this.hooks.markDirty();
     });
-    eventBus.on('shape.added', (event: { element: DiagramElement }) => this.onTaskAdded(event.element));
-    eventBus.on('shape.removed', (event: { element: DiagramElement }) => this.onTaskRemoved(event.element));
   }
 
   private quietLabelEditor(): void {
@@ -117,56 +101,20 @@ export class EditorSession {
     return getDiagramRoot(this.service('canvas'));
   }
 
-  // The shape handlers read the step type now; the upkeep acts on the
-  // diagram as it is when the deferred work runs.
-  private afterTaskShape(element: DiagramElement, job: UpkeepJob): void {
-    const stepType = stepTypeOf(element);
-    if (stepType !== null) this.upkeep.request(job, stepType);
-  }
-
-  private onTaskAdded(element: DiagramElement): void {
-    this.afterTaskShape(element, 'ensure');
-  }
-
-  private onTaskRemoved(element: DiagramElement): void {
-    this.afterTaskShape(element, 'prune');
-  }
-
-  private runUpkeep(job: UpkeepJob, stepType: string): void {
-    const root = this.liveDiagramRoot();
-    if (!root) return;
-    const changed =
-      job === 'ensure'
-        ? ensureTaskTypeEntry(
-            root.businessObject,
-            this.service('moddle'),
-            this.service('modeling'),
-            stepType,
-            this.hooks.kinds(),
-            root,
-          )
-        : pruneTaskTypeEntry(root.businessObject, this.service('modeling'), this.service('elementRegistry'), stepType, root);
-    if (changed) this.hooks.markDirty();
-  }
-
   private liveDiagramRoot(): LiveRoot | undefined {
     if (this.destroyed) return undefined;
     const root = this.diagramRoot();
     return root?.businessObject ? (root as LiveRoot) : undefined;
   }
 
+  // The entries of an opened file are brought in step before any edit, and
+  // a file is written in step; neither is an edit of the user's, so neither
+  // leaves a step to undo nor cuts off what can be redone.
   /** Brings the step-type entries up to date; true when entries changed. */
   private normalize(): boolean {
     const root = this.liveDiagramRoot();
     if (!root) return false;
-    return normalizeWorkflowMeta(
-      root.businessObject,
-      this.service('moddle'),
-      this.service('modeling'),
-      this.service('elementRegistry'),
-      this.hooks.kinds(),
-      root,
-    );
+    return normalizeWorkflowMeta(root.businessObject, this.service('moddle'), this.service('elementRegistry'), this.hooks.kinds());
   }
 
   async importXml(xml: string): Promise<ImportResult> {

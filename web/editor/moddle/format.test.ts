@@ -160,9 +160,7 @@ describe('reading documents', () => {
     const moddle = createModdle();
     const { definitions } = await readXml(xml, moddle);
     const process = definitions.rootElements[0];
-    const root = { type: 'bpmn:Process', businessObject: process };
-    const kinds = kindLookupOver([]);
-    normalizeWorkflowMeta(process, moddle, recordingModeling(), registryOf(...process.flowElements), kinds, root);
+    normalizeWorkflowMeta(process, moddle, registryOf(...process.flowElements), kindLookupOver([]));
     const written = await writeXml(definitions, moddle);
     expect(written).toMatch(/^<\?xml[^\n]*\n<definitions xmlns="[^"]+" xmlns:bpmndi="[^"]+" xmlns:omgdc="[^"]+" xmlns:kiv="https:\/\/kivstrovo\.example\/schema\/kiv\/1\.0"/);
     expect(written).toContain('<kiv:workflowMeta description="" defaultModel="gpt-4o"');

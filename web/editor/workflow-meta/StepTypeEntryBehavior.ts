@@ -1,7 +1,8 @@
 // Keeps the step-type entries in step inside the command that adds or
-// removes task shapes: once the outermost command has run, the entries it
-// calls for are set by one more command of the same undo step. One undo then
-// takes back the shapes and their entries together, one redo does both again.
+// removes task shapes or changes a task's step type: once the outermost
+// command has run, the entries it calls for are set by one more command of
+// the same undo step. One undo then takes back the shapes or the kind change
+// and their entries together, one redo does both again.
 import type { KindSource } from '../kind-lookup';
 import { getDiagramRoot, type CanvasRoots, type RootElement } from '../diagram-editor/diagram-root';
 import { entriesAfterChange } from './entries-after-change';
@@ -28,6 +29,13 @@ interface CommandStackLike {
   _currentExecution: Execution;
   execute(command: string, context: unknown): void;
   registerHandler(command: string, handler: new () => unknown): void;
+}
+
+interface PropertiesContext {
+  element: DiagramElement;
+  properties: Record<string, unknown>;
+  oldProperties?: Record<string, unknown>;
+  moddleElement?: ModdleElement;
 }
 
 interface EventBusLike {
@@ -80,6 +88,9 @@ export default class StepTypeEntryBehavior {
     commandStack.registerHandler(SET_ENTRIES_COMMAND, SetEntriesHandler);
     eventBus.on('shape.added', (event: { element: DiagramElement }) => this.note(this.added, event.element));
     eventBus.on('shape.removed', (event: { element: DiagramElement }) => this.note(this.removed, event.element));
+    for (const command of ['element.updateProperties', 'element.updateModdleProperties']) {
+      eventBus.on(`commandStack.${command}.postExecute`, (event: { context: PropertiesContext }) => this.noteKindChange(event.context));
+    }
     eventBus.on('commandStack.postExecuted', AFTER_ALL, (event: Action) => this.afterCommand(event));
   }
 
@@ -90,6 +101,20 @@ export default class StepTypeEntryBehavior {
     if (this.commandStack._currentExecution.trigger !== 'execute') return;
     const stepType = stepTypeOf(element);
     if (stepType !== null) into.add(stepType);
+  }
+
+  // A task whose step type changed leaves its old step type and brings in
+  // the new one.
+  private noteKindChange(context: PropertiesContext): void {
+    if (this.commandStack._currentExecution.trigger !== 'execute') return;
+    const { element, properties, oldProperties } = context;
+    const onTask = context.moddleElement === undefined || context.moddleElement === element.businessObject;
+    if (!onTask || !Object.hasOwn(properties, 'stepType') || stepTypeOf(element) === null) return;
+    const before = (oldProperties?.stepType as string | undefined) || '';
+    const after = (properties.stepType as string | undefined) || '';
+    if (before === after) return;
+    this.removed.add(before);
+    this.added.add(after);
   }
 
   private afterCommand(finished: Action): void {

@@ -5,9 +5,7 @@ export {
   type ModdleFactory,
 } from './extension-elements';
 export {
-  ensureTaskTypeEntry,
   normalizeWorkflowMeta,
-  pruneTaskTypeEntry,
   stepTypeOf,
   TASK_TYPE_ENTRY_TYPE,
   WORKFLOW_META_TYPE,
@@ -15,6 +13,5 @@ export {
   type ElementRegistryLike,
   type ModelingLike,
 } from './step-types';
-export { StepTypeUpkeep, type UpkeepJob } from './entry-upkeep';
 export { entriesAfterChange, type ShapeChange } from './entries-after-change';
 export { SET_ENTRIES_COMMAND, StepTypeEntryModule } from './step-type-entry-module';

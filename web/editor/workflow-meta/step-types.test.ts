@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { kindLookupOver, type KindLookup } from '../kind-lookup';
 import { BPMN_DI_NS, BPMN_MODEL_NS, KIV_NS } from '../namespace';
-import { diagramWith, flowElements, recordingModeling, registryOf } from '../test-support/diagrams';
+import { diagramWith, flowElements, registryOf } from '../test-support/diagrams';
 import { TEST_KINDS } from '../test-support/kinds';
 import { createModdle, readXml, writeXml } from '../test-support/moddle';
-import { ensureTaskTypeEntry, normalizeWorkflowMeta, pruneTaskTypeEntry } from '.';
+import { normalizeWorkflowMeta } from '.';
 
 const KINDS = kindLookupOver(TEST_KINDS);
 
@@ -19,16 +19,14 @@ async function openDiagram(processContent: string, kinds: KindLookup = KINDS) {
   const moddle = createModdle();
   const { definitions } = await readXml(diagramWith(processContent), moddle);
   const process = definitions.rootElements[0];
-  const root = { type: 'bpmn:Process', businessObject: process };
-  const modeling = recordingModeling();
   const registry = registryOf(...flowElements(definitions));
   const entries = () =>
     process.extensionElements?.values
       .find((value: any) => value.$type === 'kiv:WorkflowMeta')
       ?.taskTypeEntries?.map((item: any) => [item.stepType ?? null, item.description]);
   return {
-    moddle, definitions, process, root, modeling, registry, entries,
-    normalize: () => normalizeWorkflowMeta(process, moddle, modeling, registry, kinds, root),
+    moddle, definitions, process, registry, entries,
+    normalize: () => normalizeWorkflowMeta(process, moddle, registry, kinds),
   };
 }
 
@@ -92,13 +90,6 @@ describe('normalizeWorkflowMeta', () => {
     const diagram = await openDiagram(content);
     expect(diagram.normalize()).toBe(changed);
     expect(diagram.entries()).toEqual(entries);
-    expect(diagram.modeling.calls).toHaveLength(changed ? 1 : 0);
-    if (changed) {
-      const [call] = diagram.modeling.calls;
-      expect(call.element).toBe(diagram.root);
-      expect(Object.keys(call.properties)).toEqual(['extensionElements']);
-      expect(call.properties.extensionElements).toBe(diagram.process.extensionElements);
-    }
   });
 
   it('creates the meta with the defaults and writes the plain-task entry as stepType=""', async () => {
@@ -140,48 +131,9 @@ describe('normalizeWorkflowMeta', () => {
     const moddle = createModdle();
     const { definitions } = await readXml(xml, moddle);
     const collaboration = definitions.rootElements[0];
-    const root = { type: 'bpmn:Collaboration', businessObject: collaboration };
-    const modeling = recordingModeling();
-    expect(normalizeWorkflowMeta(collaboration, moddle, modeling, registryOf(...flowElements(definitions)), KINDS, root)).toBe(true);
+    expect(normalizeWorkflowMeta(collaboration, moddle, registryOf(...flowElements(definitions)), KINDS)).toBe(true);
     const written = await writeXml(definitions, moddle);
     expect(written).toMatch(/<bpmn:collaboration id="C">\s*<bpmn:extensionElements>\s*<kiv:workflowMeta [^>]*>\s*<kiv:taskTypeEntry stepType="rule"[^>]*\/>\s*<kiv:taskTypeEntry stepType="tool"/);
     expect(definitions.rootElements[1].extensionElements).toBeUndefined();
-  });
-});
-
-describe('single-entry updates after a task shape came or went', () => {
-  it('ensureTaskTypeEntry adds a missing entry once, with one recorded update', async () => {
-    const diagram = await openDiagram(meta(entry('rule')));
-    const ensure = () =>
-      ensureTaskTypeEntry(diagram.process, diagram.moddle, diagram.modeling, 'context', KINDS, diagram.root);
-    expect(ensure()).toBe(true);
-    expect(ensure()).toBe(false);
-    expect(diagram.entries()).toEqual([['rule', 'kept'], ['context', 'Gathers context']]);
-    expect(diagram.modeling.calls).toHaveLength(1);
-  });
-
-  it('ensureTaskTypeEntry builds the container and the meta with its defaults, linked to their parents', async () => {
-    const diagram = await openDiagram('');
-    expect(ensureTaskTypeEntry(diagram.process, diagram.moddle, diagram.modeling, '', KINDS, diagram.root)).toBe(true);
-    const container = diagram.process.extensionElements;
-    const [created] = container.values;
-    expect(container.$parent).toBe(diagram.process);
-    expect(created.$parent).toBe(container);
-    expect(created.taskTypeEntries[0].$parent).toBe(created);
-    expect(created).toMatchObject({ description: '', defaultModel: 'gpt-4o', targetLanguage: '', targetFramework: '', version: '1.0' });
-    expect(diagram.entries()).toEqual([['', 'A plain step']]);
-  });
-
-  it.each([
-    { label: 'removes every entry of an unused step type', content: meta(entry('rule', 'a') + entry('tool') + entry('rule', 'b')), removed: true, entries: [['tool', 'kept']] },
-    { label: 'keeps the entries while a task still uses the step type', content: meta(entry('rule')) + task('T1', 'rule'), removed: false, entries: [['rule', 'kept']] },
-    { label: 'answers false when no entry has the step type', content: meta(entry('tool')), removed: false, entries: [['tool', 'kept']] },
-    { label: 'creates nothing on a diagram without meta', content: task('T1', 'tool'), removed: false, entries: undefined },
-  ])('pruneTaskTypeEntry $label', async ({ content, removed, entries }) => {
-    const diagram = await openDiagram(content);
-    expect(pruneTaskTypeEntry(diagram.process, diagram.modeling, diagram.registry, 'rule', diagram.root)).toBe(removed);
-    expect(diagram.entries()).toEqual(entries);
-    expect(diagram.modeling.calls).toHaveLength(removed ? 1 : 0);
-    if (entries === undefined) expect(diagram.process.extensionElements).toBeUndefined();
   });
 });

@@ -1,8 +1,9 @@
 // The per-diagram step-type entries: one `kiv:taskTypeEntry` for each step
 // type that the diagram's tasks use, kept in the first `kiv:workflowMeta` of
-// the diagram root. Only entries added or removed count as a change; each
-// change is recorded as one property update over the same container, so
-// undoing it marks the document dirty but brings back no entries.
+// the diagram root. Only entries added or removed count as a change. The
+// full run brings a diagram in step as it is opened or written, outside the
+// command stack: edits keep the entries in step inside their own command
+// (`StepTypeEntryBehavior`), so that undo and redo take them along.
 import { PLAIN_TASK_TYPE, taskKind, type KindLookup } from '../kind-lookup';
 import { WORKFLOW_META_DEFAULTS } from '../template';
 import { ensureExtensionElements, type ModdleElement, type ModdleFactory } from './extension-elements';
@@ -48,14 +49,13 @@ export interface MetaParts {
   meta: ModdleElement;
 }
 
-// Steps shared by the full run and the single-entry variant: what they
-// create stays in the model whatever the answer.
 /** The meta object of the diagram root, if it has one; creates nothing. */
 export function existingMeta(rootBo: ModdleElement): ModdleElement | undefined {
   const values: ModdleElement[] | undefined = rootBo.get('extensionElements')?.values;
   return values?.find((value) => value.$type === WORKFLOW_META_TYPE);
 }
 
+// What it creates stays in the model whatever the caller does next.
 export function ensureMeta(rootBo: ModdleElement, moddle: ModdleFactory): MetaParts {
   const container = ensureExtensionElements(rootBo, moddle);
   const values: ModdleElement[] = container.get('values');
@@ -80,10 +80,6 @@ function appendEntry(parts: MetaParts, moddle: ModdleFactory, stepType: string, 
   parts.entries.push(newEntry(parts.meta, moddle, stepType, kinds));
 }
 
-function recordChange(modeling: ModelingLike, rootElement: DiagramElement, container: ModdleElement): void {
-  modeling.updateProperties(rootElement, { extensionElements: container });
-}
-
 // Keeps, in place and in order, the entries whose step type passes `keep`;
 // answers whether any was removed.
 function filterEntries(entries: ModdleElement[], keep: (stepType: string) => boolean): boolean {
@@ -93,13 +89,12 @@ function filterEntries(entries: ModdleElement[], keep: (stepType: string) => boo
   return true;
 }
 
+/** Brings the entries in step with the tasks, in place; true when entries were added or removed. */
 export function normalizeWorkflowMeta(
   rootBo: ModdleElement,
   moddle: ModdleFactory,
-  modeling: ModelingLike,
   elementRegistry: ElementRegistryLike,
   kinds: KindLookup,
-  rootElement: DiagramElement,
 ): boolean {
   const inUse = stepTypesInUse(elementRegistry);
   const parts = ensureMeta(rootBo, moddle);
@@ -113,40 +108,5 @@ export function normalizeWorkflowMeta(
   }
   const used = new Set(inUse);
   if (filterEntries(parts.entries, (stepType) => used.has(stepType))) changed = true;
-
-  if (changed) recordChange(modeling, rootElement, parts.container);
   return changed;
-}
-
-export function ensureTaskTypeEntry(
-  rootBo: ModdleElement,
-  moddle: ModdleFactory,
-  modeling: ModelingLike,
-  stepType: string,
-  kinds: KindLookup,
-  rootElement: DiagramElement,
-): boolean {
-  const parts = ensureMeta(rootBo, moddle);
-  if (parts.entries.some((entry) => entryStepType(entry) === stepType)) return false;
-  appendEntry(parts, moddle, stepType, kinds);
-  recordChange(modeling, rootElement, parts.container);
-  return true;
-}
-
-export function pruneTaskTypeEntry(
-  rootBo: ModdleElement,
-  modeling: ModelingLike,
-  elementRegistry: ElementRegistryLike,
-  stepType: string,
-  rootElement: DiagramElement,
-): boolean {
-  if (elementRegistry.getAll().some((element) => stepTypeOf(element) === stepType)) return false;
-
-  const container: ModdleElement | undefined = rootBo.get('extensionElements');
-  const entries = existingMeta(rootBo)?.taskTypeEntries as ModdleElement[] | undefined;
-  if (!container || !entries) return false;
-
-  if (!filterEntries(entries, (entryType) => entryType !== stepType)) return false;
-  recordChange(modeling, rootElement, container);
-  return true;
 }

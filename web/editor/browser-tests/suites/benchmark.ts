@@ -49,14 +49,7 @@ test('benchmark', async () => {
       meta.taskTypeEntries.splice(0);
       normaliseTimes.push(
         await time(() =>
-          normalizeWorkflowMeta(
-            root.businessObject,
-            editor.service('moddle'),
-            editor.service('modeling'),
-            editor.service('elementRegistry'),
-            kinds,
-            root,
-          ),
+          normalizeWorkflowMeta(root.businessObject, editor.service('moddle'), editor.service('elementRegistry'), kinds),
         ),
       );
     }

@@ -25,7 +25,7 @@ test('the new-diagram template imports without a change', async () => {
   editor.close();
 });
 
-test('importing a file whose entries are out of step records one step that undo leaves alone', async () => {
+test('importing a file whose entries are out of step brings them in step and leaves nothing to undo', async () => {
   const editor = await openEditor();
   editor.markClean();
   const xml = diagram([
@@ -36,10 +36,8 @@ test('importing a file whose entries are out of step records one step that undo 
   equal(await editor.component.importXml(xml), { migrated: true, ok: true }, 'import result');
   const expected = [['context', description('context')], ['', description(undefined)]];
   equal(editor.entries(), expected, 'entries');
-  equal(stackDepth(editor), 1, 'command stack');
-  truthy(editor.isDirty(), 'dirty after the step');
-  editor.component.undo();
-  equal(editor.entries(), expected, 'entries after undo');
+  equal(stackDepth(editor), 0, 'command stack');
+  equal(editor.service('commandStack').canUndo(), false, 'nothing to undo');
   editor.close();
 });
 
@@ -103,12 +101,20 @@ test('deleting the last Rule task drops its entry in the same step; one undo bri
   editor.close();
 });
 
-test('a kind change shows up in the entries at the next export', async () => {
+test('a kind change brings its entries in step in its own step; a save changes neither entries nor history', async () => {
   const editor = await openEditor({ xml: diagram([{ id: 'T1', attrs: 'kiv:stepType="rule"' }]) });
+  const commandStack = editor.service('commandStack');
   editor.service('modeling').updateProperties(editor.element('T1'), { stepType: 'tool' });
-  equal(editor.entries().map(([stepType]) => stepType), ['rule'], 'before export');
+  equal(editor.entries().map(([stepType]) => stepType), ['tool'], 'after the change');
+  equal(stackDepth(editor), 1, 'one step');
   const xml = await editor.component.getXml();
-  equal(editor.entries().map(([stepType]) => stepType), ['tool'], 'after export');
   truthy(xml.includes('<kiv:taskTypeEntry stepType="tool"'), 'written');
+  equal(stackDepth(editor), 1, 'the save adds no step');
+  editor.component.undo();
+  equal(editor.entries(), [['rule', description('rule')]], 'undo brings the old entry back');
+  await editor.component.getXml();
+  truthy(commandStack.canRedo(), 'a save after the undo keeps redo');
+  editor.component.redo();
+  equal(editor.entries().map(([stepType]) => stepType), ['tool'], 'after redo');
   editor.close();
 });
