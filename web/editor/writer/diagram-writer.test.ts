@@ -70,6 +70,32 @@ describe('the diagram writer', () => {
     expect(model).toEqual([]);
   });
 
+  it.each([
+    ['after a write', () => Promise.resolve({ xml: 'text' })],
+    ['after a serializer that throws', () => { throw new Error('unwritable'); }],
+  ])('runs every undo when one throws %s, and reports the first error', async (label, serialize) => {
+    // A stage that narrows the metamodel, as the properties-only stage does.
+    const descriptor = { properties: ['name', 'id', 'kiv:notes'] };
+    const model: string[] = [];
+    const writer = new DiagramWriter(serialize as any);
+    writer.register('setPropertiesOnly', () => {
+      const kept = descriptor.properties;
+      descriptor.properties = ['name'];
+      return { undo: () => void (descriptor.properties = kept) };
+    });
+    writer.register('fileDi', () => {
+      model.push('fileDi');
+      return { undo: () => { throw new Error('fileDi could not undo'); } };
+    });
+    writer.register('layout', () => {
+      model.push('layout');
+      return { undo: () => void model.splice(model.indexOf('layout'), 1) };
+    });
+    await expect(writer.write(model)).rejects.toThrow(label === 'after a write' ? 'fileDi could not undo' : 'unwritable');
+    expect(descriptor.properties).toEqual(['name', 'id', 'kiv:notes']);
+    expect(model).toEqual(['fileDi']);
+  });
+
   it('refuses a stage it has no place for, and a second one of a name', () => {
     const writer = new DiagramWriter(() => Promise.resolve({ xml: '' }));
     expect(() => writer.register('beautify' as StageName, () => undefined)).toThrow('no stage "beautify"');

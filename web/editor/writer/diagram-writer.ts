@@ -3,6 +3,9 @@
 // before it is serialized (undone right after, last change first, before the
 // write's promise settles, so nothing else ever sees the written state) and
 // may rework the serialized text; the text passes run in the same order.
+// Every stage's undo runs even when another's throws: a stage left undone
+// would leave its change in the model (a narrowed metamodel would drop
+// properties from every later save).
 
 export interface WriteOptions {
   format?: boolean;
@@ -46,6 +49,19 @@ export const WRITE_STAGES = [
 
 export type StageName = (typeof WRITE_STAGES)[number];
 
+/** Undoes every stage, last first; answers the first error an undo threw. */
+function undoAll(done: readonly StageWork[]): { error: unknown } | undefined {
+  let first: { error: unknown } | undefined;
+  for (let index = done.length - 1; index >= 0; index--) {
+    try {
+      done[index].undo?.();
+    } catch (error) {
+      first ??= { error };
+    }
+  }
+  return first;
+}
+
 export class DiagramWriter {
   private readonly stages = new Map<StageName, WriteStage>();
 
@@ -61,7 +77,8 @@ export class DiagramWriter {
   async write(element: unknown, options: WriteOptions = {}): Promise<{ xml: string }> {
     const run: WriteRun = { element, options };
     const done: StageWork[] = [];
-    let written: Promise<{ xml: string }>;
+    let written: Promise<{ xml: string }> | undefined;
+    let failure: { error: unknown } | undefined;
     // The serializer writes inside the call; its promise only reports.
     try {
       for (const name of WRITE_STAGES) {
@@ -69,10 +86,14 @@ export class DiagramWriter {
         if (work) done.push(work);
       }
       written = this.serialize(element, { ...options, format: false });
-    } finally {
-      for (let index = done.length - 1; index >= 0; index--) done[index].undo?.();
+    } catch (error) {
+      failure = { error };
     }
-    let { xml } = await written;
+    const undoFailure = undoAll(done);
+    // What failed first is what the caller hears of.
+    if (failure) throw failure.error;
+    if (undoFailure) throw undoFailure.error;
+    let { xml } = await written!;
     for (const work of done) if (work.text) xml = work.text(xml);
     return { xml };
   }
