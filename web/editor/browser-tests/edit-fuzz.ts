@@ -1,13 +1,15 @@
 // Random edit sequences, as a user could make them on the canvas: every
 // step is one the drawing rules allow, chosen by a seeded generator so that
 // a failure can be replayed from its seed.
+import { isExpanded } from 'bpmn-js/lib/util/DiUtil';
+import { lanesHolder } from '../features/lane-targets/LaneTargets';
 import { writeElementProperties } from '../properties/element-properties';
 import type { OpenEditor } from './editor-fixture';
 import type { Random } from './seeded-random';
 
 const CREATED_TYPES = ['bpmn:Task', 'bpmn:ExclusiveGateway', 'bpmn:IntermediateThrowEvent', 'bpmn:EndEvent', 'bpmn:DataObjectReference', 'bpmn:TextAnnotation'];
 const CONTAINERS = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:Participant', 'bpmn:Lane', 'bpmn:SubProcess'];
-const OPS = ['create', 'delete', 'move', 'connect', 'label', 'fields', 'undo', 'redo'] as const;
+const OPS = ['create', 'delete', 'move', 'connect', 'label', 'fields', 'paste', 'collapse', 'laneMove', 'undo', 'redo'] as const;
 
 export interface FuzzStep {
   op: (typeof OPS)[number];
@@ -16,6 +18,9 @@ export interface FuzzStep {
 }
 
 const isDrawn = (element: any) => element.type !== 'label' && !!element.parent;
+const isA = (element: any, type: string) => element.businessObject?.$instanceOf?.(type);
+const centre = (shape: any) => ({ x: shape.x + shape.width / 2, y: shape.y + shape.height / 2 });
+const isWithin = (element: any, ancestor: any): boolean => !!element && (element === ancestor || isWithin(element.parent, ancestor));
 
 function pick<T>(random: Random, items: T[]): T | undefined {
   return items.length > 0 ? items[Math.floor(random() * items.length)] : undefined;
@@ -83,6 +88,44 @@ export function nextStep(editor: OpenEditor, random: Random, undoFloor = -1): Fu
       if (!chosen) return undefined;
       const values = { stepType: pick(random, ['context', 'llm', '']), note: `n${Math.floor(random() * 100)}` };
       return { op, what: `${chosen.id} ${JSON.stringify(values)}`, run: () => writeElementProperties(modeling, chosen, values) };
+    }
+    case 'paste': {
+      const chosen = pick(random, shapes.filter((shape) => isA(shape, 'bpmn:FlowNode') && !isA(shape, 'bpmn:SubProcess') && !shape.host));
+      const targets = [root, ...shapes.filter((shape) => ['bpmn:Participant', 'bpmn:SubProcess'].includes(shape.type))];
+      const target = pick(random, targets);
+      if (!chosen || !target) return undefined;
+      // Where the window's paste would put it: a place the drawing rules allow.
+      if (!rules.allowed('shape.create', { shape: chosen, target, position: centre(target.x === undefined ? { x: 0, y: 0, width: 0, height: 0 } : target) })) return undefined;
+      const at = {
+        x: Math.round((target.x ?? 0) + 50 + random() * Math.max(0, (target.width ?? 600) - 100)),
+        y: Math.round((target.y ?? 0) + 50 + random() * Math.max(0, (target.height ?? 400) - 100)),
+      };
+      const copyPaste = editor.service('copyPaste');
+      return {
+        op,
+        what: `${chosen.id} into ${target.id} at ${at.x},${at.y}`,
+        run: () => {
+          copyPaste.copy([chosen]);
+          copyPaste.paste({ element: target, point: at });
+        },
+      };
+    }
+    case 'collapse': {
+      const chosen = pick(random, shapes.filter((shape) => shape.type === 'bpmn:SubProcess' && isExpanded(shape)));
+      if (!chosen) return undefined;
+      return { op, what: chosen.id, run: () => void editor.service('bpmnReplace').replaceElement(chosen, { type: 'bpmn:SubProcess', isExpanded: false }) };
+    }
+    case 'laneMove': {
+      // A node moved onto another lane through the modeling service, with the lane as its target.
+      const chosen = pick(random, shapes.filter((shape) => isA(shape, 'bpmn:FlowNode') && !shape.host && !shape.labelTarget));
+      const lane = chosen && pick(random, elements.filter((element) => element.type === 'bpmn:Lane' && !isWithin(element, chosen)));
+      if (!lane || !chosen) return undefined;
+      const to = centre(lane);
+      const from = centre(chosen);
+      const delta = { x: Math.round(to.x - from.x), y: Math.round(to.y - from.y) };
+      // A drag onto the lane drops onto what holds the lanes.
+      if (!rules.allowed('elements.move', { shapes: [chosen], delta, target: lanesHolder(lane) })) return undefined;
+      return { op, what: `${chosen.id} into ${lane.id} by ${delta.x},${delta.y}`, run: () => modeling.moveElements([chosen], delta, lane) };
     }
     case 'undo':
       return stack._stackIdx > undoFloor ? { op, what: '', run: () => stack.undo() } : undefined;

@@ -4,6 +4,8 @@ import { runAll } from './harness';
 import './suites/icon-font';
 import './suites/toolkit-extensions';
 import './suites/step-type-entries';
+import './suites/exact-undo';
+import './suites/collapsed-planes';
 import './suites/view';
 import './suites/selection';
 import './suites/interchange';

@@ -3,7 +3,7 @@
 // builds the page, serves it on loopback, starts its own X server and
 // WebDriver, collects the page's report and stops what it started.
 // Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE] [--only TEXT]
-//   [--fuzz CASES --seed SEED] [--edit-fuzz SEEDS]
+//   [--fuzz CASES --seed SEED] [--edit-fuzz SEEDS [--edit-fuzz-from SEED]]
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,7 +26,12 @@ const optionValue = (name) => {
 const editFuzzSeeds = Number(optionValue('--edit-fuzz') ?? 0);
 // A long edit-sequence run takes about ten seconds a seed, more on a busy machine.
 const REPORT_TIMEOUT_MS = (10 * 60 + editFuzzSeeds * 30) * 1000;
-const fuzzOptions = [['fuzz', optionValue('--fuzz')], ['seed', optionValue('--seed')], ['editFuzz', editFuzzSeeds > 0 ? String(editFuzzSeeds) : undefined]]
+const fuzzOptions = [
+  ['fuzz', optionValue('--fuzz')],
+  ['seed', optionValue('--seed')],
+  ['editFuzz', editFuzzSeeds > 0 ? String(editFuzzSeeds) : undefined],
+  ['editFuzzFrom', optionValue('--edit-fuzz-from')],
+]
   .filter(([, value]) => value !== undefined)
   .map(([name, value]) => `${name}=${encodeURIComponent(value)}`);
 

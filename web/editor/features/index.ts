@@ -4,7 +4,8 @@
 // interchange on save, and the ones that keep every command
 // whole and undoable: a command stack that rolls back a failed command, the
 // model parents the toolkit cannot find, the targets of data input
-// associations, lanes without a pool, the lanes' node lists, the flows
+// associations, lanes without a pool, lanes as the target of a move, the
+// lanes' node lists, the flows
 // other tools drew against the rules, the bounds a file was opened with and
 // the facts an undo would rebuild rather than put back; the step-type
 // entries kept in step within the command that adds or removes tasks, and
@@ -21,6 +22,7 @@ import KeepImportedBoundsModule from './imported-bounds';
 import KindRedrawModule from './kind-redraw';
 import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
+import LaneTargetsModule from './lane-targets';
 import CustomPalette, { EntrylessPalette } from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
@@ -50,6 +52,7 @@ export function editorModules(kinds: KindSource) {
     SemanticParentsModule,
     DataInputTargetsModule,
     UnpooledLanesModule,
+    LaneTargetsModule,
     LaneRefsModule,
     KeptFlowsModule,
     KeepImportedBoundsModule,

@@ -51,6 +51,9 @@ const planeKey = (plane: any) => (plane?.bpmnElement?.id ? `plane ${plane.bpmnEl
 function entryKey(element: any, parentKey: string, property: string, index: number, plane: any): string {
   if (DI_ENTRIES.has(element.$type) && element.bpmnElement?.id) return `${planeKey(plane)} > ${element.bpmnElement.id}`;
   if (element.$type === 'bpmndi:BPMNPlane') return planeKey(element);
+  // A diagram the editor made for a collapsed sub-process has no id: it is
+  // known by what its plane shows, wherever it stands in the list.
+  if (element.$type === 'bpmndi:BPMNDiagram' && !element.id && element.plane) return `diagram of ${planeKey(element.plane)}`;
   if (typeof element.id === 'string' && element.id) return `#${element.id}`;
   return `${parentKey}/${property}[${index}]`;
 }

@@ -1,8 +1,10 @@
 // Random edit sequences on the reference diagrams, the odd files and
 // documents in other tools' ways: no step throws, the command stack stays
-// consistent after each, and undoing everything gives back the model as it
-// was opened. A fixed set of seeds runs here, with the replays of runs that
-// once went wrong; `?editFuzz=N` runs N seeds per document instead.
+// consistent after each, undoing everything gives back the model as it was
+// opened (the step-type entries too), and redoing everything gives back the
+// edited one. A fixed set of seeds runs here, with the replays of runs that
+// once went wrong; `?editFuzz=N` runs N seeds per document instead, from
+// `?editFuzzFrom=S` on (1000 by default).
 import { nextStep } from '../edit-fuzz';
 import { seededRandom } from '../seeded-random';
 import { openEditor } from '../editor-fixture';
@@ -23,7 +25,8 @@ const REPLAYS: [string, number][] = [
 ];
 const requested = Number(new URLSearchParams(location.search).get('editFuzz'));
 const longRun = requested > 0;
-const seeds = longRun ? Array.from({ length: requested }, (_, index) => 1000 + index) : CI_SEEDS;
+const firstSeed = Number(new URLSearchParams(location.search).get('editFuzzFrom') ?? 1000);
+const seeds = longRun ? Array.from({ length: requested }, (_, index) => firstSeed + index) : CI_SEEDS;
 
 // Files that do not open as a diagram are the reader's concern, not the editor's.
 const documents: [string, string][] = [...referenceDiagrams, ...oddDiagrams, ...foreignShapes, ...otherToolsDocuments];
@@ -34,7 +37,7 @@ function stackProblem(state: ReturnType<typeof stackState>): string | null {
   return null;
 }
 
-test('random edit sequences never throw, keep the stack whole and undo to the opened model', async () => {
+test('random edit sequences never throw, keep the stack whole, undo to the opened model and redo to the edited one', async () => {
   const began = performance.now();
   const editor = await openEditor();
   const problems: string[] = [];
@@ -47,6 +50,7 @@ test('random edit sequences never throw, keep the stack whole and undo to the op
     const stack = editor.service('commandStack');
     const start = stack._stackIdx;
     const before = modelState(editor);
+    const beforeEntries = JSON.stringify(editor.entries());
     const random = seededRandom(seed);
     const where = `${name} seed ${seed}`;
     let broken = false;
@@ -68,6 +72,9 @@ test('random edit sequences never throw, keep the stack whole and undo to the op
       // The step-type upkeep runs on a timer after a shape comes or goes.
       await nextTurn();
     }
+    const edited = modelState(editor);
+    const editedEntries = JSON.stringify(editor.entries());
+    const editedIndex = stack._stackIdx;
     try {
       while (stack._stackIdx > start) stack.undo();
     } catch (error) {
@@ -75,7 +82,18 @@ test('random edit sequences never throw, keep the stack whole and undo to the op
       continue;
     }
     const changes = describeChanges(changesSince(before, editor));
+    if (JSON.stringify(editor.entries()) !== beforeEntries) changes.push(`entries ${beforeEntries} -> ${JSON.stringify(editor.entries())}`);
     if (changes.length > 0) problems.push(`${where}: after undoing everything ${changes.join('; ')}`);
+    try {
+      // Each redo takes a command with the commands it ran: bounded by the stack's length.
+      for (let index = 0; index < stack._stack.length && stack._stackIdx < editedIndex && stack.canRedo(); index++) stack.redo();
+    } catch (error) {
+      problems.push(`${where}: redoing everything throws ${error}`);
+      continue;
+    }
+    const redone = describeChanges(changesSince(edited, editor));
+    if (JSON.stringify(editor.entries()) !== editedEntries) redone.push(`entries ${editedEntries} -> ${JSON.stringify(editor.entries())}`);
+    if (redone.length > 0) problems.push(`${where}: after redoing everything ${redone.join('; ')}`);
   }
   measurements.editFuzz = { documents: documents.length, seeds: seeds.length, steps, seconds: Math.round((performance.now() - began) / 100) / 10 };
   if (problems.length > 0) measurements.editFuzzProblems = problems;

@@ -5,7 +5,11 @@
 // pool's orientation that the command added stay; a moved flow's bends come
 // back off by rounding. Before each such command
 // this keeps those facts of the elements it works on, and its undo puts
-// them back after the toolkit's own.
+// them back after the toolkit's own. What a command creates is left as the
+// command made it: the undo takes it out of the diagram, and a redo brings
+// back the very objects, which must still hold what the first run gave
+// them (a pasted label's place, for one), since the behaviours that set it
+// do not run again.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 
@@ -119,7 +123,9 @@ interface Context {
   keptFacts?: Restore[];
 }
 
-function elementsOf(context: Context): Set<Element> {
+const CREATES: Record<string, keyof Context> = { 'shape.create': 'shape', 'connection.create': 'connection' };
+
+function elementsOf(command: string, context: Context): Set<Element> {
   const elements = new Set<Element>();
   const add = (element: Element | null | undefined) => {
     if (!element || elements.has(element)) return;
@@ -131,6 +137,8 @@ function elementsOf(context: Context): Set<Element> {
   [context.shape, context.connection, context.element, context.labelTarget].forEach(add);
   [context.newSource, context.newTarget, context.oldSource, context.oldTarget].forEach(add);
   context.shapes?.forEach(add);
+  const created = CREATES[command] && (context[CREATES[command]] as Element | undefined);
+  if (created) elements.delete(created);
   return elements;
 }
 
@@ -140,8 +148,8 @@ export default class ExactUndo extends (CommandInterceptor as any) {
   constructor(eventBus: unknown) {
     super(eventBus);
     // Kept once, before the first run: a redo starts from the same state.
-    this.preExecute(COMMANDS, FIRST, ({ context }: { context: Context }) => {
-      context.keptFacts = [...elementsOf(context)].flatMap(keepFacts);
+    this.preExecute(COMMANDS, FIRST, ({ command, context }: { command: string; context: Context }) => {
+      context.keptFacts = [...elementsOf(command, context)].flatMap(keepFacts);
     });
     this.reverted(COMMANDS, LAST, ({ context }: { context: Context }) => {
       for (const restore of [...(context.keptFacts ?? [])].reverse()) restore();

@@ -14,6 +14,14 @@
 // specification, and its entries in the input and output sets, on delete
 // and returns to the same places on undo. An edge that names the shapes it
 // joins names them again when an undo joins them again.
+//
+// The toolkit's `BpmnUpdater.updateDiParent` adds an element's diagram
+// entry to the plane it moves to but leaves it in the plane it came from:
+// a collapse, which moves the sub-process's content onto a plane of its
+// own, left every entry in two planes, written twice, and an undo then
+// added each a second time to the first plane, where a later removal left
+// one behind. Here the entry leaves the plane it came from, and comes back
+// to the place it had there.
 import BpmnUpdater from 'bpmn-js/lib/features/modeling/BpmnUpdater';
 import { getDi, is } from 'bpmn-js/lib/util/ModelUtil';
 import { ConnectionEnds } from './connection-ends';
@@ -98,6 +106,7 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
   private readonly lastParents = new WeakMap<ModelElement, ModelElement>();
   private readonly removedData = new WeakMap<ModelElement, RemovedData>();
   private readonly connectionEnds = new ConnectionEnds();
+  private readonly planePlaces = new WeakMap<ModelElement, [ModelElement, number]>();
   private updating: DrawnElement | undefined;
 
   updateDiConnection(connection: unknown, newSource: unknown, newTarget: unknown): void {
@@ -126,6 +135,27 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
     }
     if (element.$parent) this.lastParents.set(element, element.$parent);
     super.updateSemanticParent(element, newParent, visualParent);
+  }
+
+  updateDiParent(di: ModelElement, parentDi: ModelElement | null): void {
+    const plane = parentDi && !is(parentDi, 'bpmndi:BPMNPlane') ? parentDi.$parent : parentDi;
+    const from = di.$parent;
+    if (plane && from && from !== plane && is(from, 'bpmndi:BPMNPlane')) {
+      const list: ModelElement[] = from.get('planeElement');
+      const index = list.indexOf(di);
+      if (index >= 0) {
+        list.splice(index, 1);
+        this.planePlaces.set(di, [from, index]);
+      }
+    }
+    super.updateDiParent(di, parentDi);
+    const place = this.planePlaces.get(di);
+    if (!plane || place?.[0] !== plane || di.$parent !== plane) return;
+    const list: ModelElement[] = plane.get('planeElement');
+    if (list[list.length - 1] !== di) return;
+    list.pop();
+    list.splice(Math.min(place[1], list.length), 0, di);
+    this.planePlaces.delete(di);
   }
 
   updateParent(element: DrawnElement, oldParent: unknown): void {

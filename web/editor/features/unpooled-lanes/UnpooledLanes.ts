@@ -5,8 +5,10 @@
 // new process and moves everything left into it, the unpooled processes'
 // lanes and flow elements too. Here an element dropped into such a lane
 // goes beside the lane, into the lane's process, and the collaboration stays
-// as long as it shows anything of an unpooled process. (The lanes a node
-// lies in are found by the lane-refs behaviour.)
+// as long as it shows anything of an unpooled process. An element that
+// replaces one of such a process (a change of type) belongs to the process
+// that held the one it replaces. (The lanes a node lies in are found by the
+// lane-refs behaviour.)
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
@@ -27,6 +29,11 @@ interface CreateContext {
   shape: Shape;
   parent: Shape | null;
   unpooledLane?: Shape;
+}
+
+interface ReplaceContext {
+  oldShape: Shape;
+  newData: { businessObject?: any };
 }
 
 interface ParentAdopter {
@@ -65,6 +72,12 @@ export default class UnpooledLanes extends (CommandInterceptor as any) {
       context.parent = container ?? null;
       const process = processOfLane(lane.businessObject);
       if (process) bpmnUpdater.adopt(context.shape.businessObject, process);
+    });
+
+    this.preExecute('shape.replace', ({ context }: { context: ReplaceContext }) => {
+      const { oldShape, newData } = context;
+      const home = oldShape.businessObject?.$parent;
+      if (newData.businessObject && home && !isPooled(oldShape.parent)) bpmnUpdater.adopt(newData.businessObject, home);
     });
 
     this.preExecute(
