@@ -107,6 +107,14 @@ const outOfStep = diagram(
   metaWith([['rule', 'edited by hand'], ['tool', 'no task uses it']]),
 );
 
+const gatewayWithDefault = diagram(
+  [{ id: 'G', type: 'exclusiveGateway', attrs: 'default="F2"' }, { id: 'A' }, { id: 'B' }],
+  [
+    { id: 'F1', from: 'G', to: 'A' },
+    { id: 'F2', from: 'G', to: 'B' },
+  ],
+);
+
 const ROWS: [string, string, EditStep[]][] = [
   ['entries out of step, opened', outOfStep, []],
   ['entries out of step, a new Context task', outOfStep, [{ op: 'create', kind: kindId('context'), parent: 'Process_1', x: 400, y: 400 }]],
@@ -120,6 +128,7 @@ const ROWS: [string, string, EditStep[]][] = [
   ['collapse a sub-process', oddFile('collapse-duplicates-di.bpmn'), oddSteps('collapse-duplicates-di.steps.json')],
   ['create in a sub-process, then collapse it', oddFile('collapse-orphan-di.bpmn'), oddSteps('collapse-orphan-di.steps.json')],
   ['a lane as the target of a move', oddFile('move-target-lane-undo.api-only.bpmn'), oddSteps('move-target-lane-undo.api-only.steps.json')],
+  ['replace a gateway that has a default flow', gatewayWithDefault, [{ op: 'replace', el: 'G', to: 'bpmn:InclusiveGateway' }]],
 ];
 
 test('undo is exact: undo all gives the opened model, redo all the edited one, and saves change neither', async () => {

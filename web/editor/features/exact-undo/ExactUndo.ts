@@ -10,12 +10,21 @@
 // back the very objects, which must still hold what the first run gave
 // them (a pasted label's place, for one), since the behaviours that set it
 // do not run again.
+//
+// The toolkit's updater, when it reverts a reconnect that brought a default
+// flow to a new source, deletes the new source's `default`, which a replace
+// had set before the command ran; its redo never sets it again, so a
+// replaced gateway lost its default flow at the first undo and redo. Here the
+// revert keeps that value and the redo gives it back.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 
 // Before every other behaviour sees the command, and after every other undo step.
 const FIRST = 100000;
 const LAST = 1;
+// Around the toolkit's updater, which listens at the default priority.
+const BEFORE_UPDATER = 1500;
+const AFTER_UPDATER = 500;
 
 const COMMANDS = [
   'elements.move',
@@ -121,6 +130,7 @@ interface Context {
   oldSource?: Element;
   oldTarget?: Element;
   keptFacts?: Restore[];
+  newSourceDefault?: unknown;
 }
 
 const CREATES: Record<string, keyof Context> = { 'shape.create': 'shape', 'connection.create': 'connection' };
@@ -153,6 +163,14 @@ export default class ExactUndo extends (CommandInterceptor as any) {
     });
     this.reverted(COMMANDS, LAST, ({ context }: { context: Context }) => {
       for (const restore of [...(context.keptFacts ?? [])].reverse()) restore();
+    });
+    this.reverted('connection.reconnect', BEFORE_UPDATER, ({ context }: { context: Context }) => {
+      const source = context.newSource?.businessObject;
+      if (source && source.default && source.default === context.connection?.businessObject) context.newSourceDefault = source.default;
+    });
+    this.executed('connection.reconnect', AFTER_UPDATER, ({ context }: { context: Context }) => {
+      const source = context.newSource?.businessObject;
+      if (source && context.newSourceDefault && !source.default) source.default = context.newSourceDefault;
     });
   }
 }
