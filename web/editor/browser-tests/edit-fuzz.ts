@@ -9,7 +9,14 @@ import type { Random } from './seeded-random';
 
 const CREATED_TYPES = ['bpmn:Task', 'bpmn:ExclusiveGateway', 'bpmn:IntermediateThrowEvent', 'bpmn:EndEvent', 'bpmn:DataObjectReference', 'bpmn:TextAnnotation'];
 const CONTAINERS = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:Participant', 'bpmn:Lane', 'bpmn:SubProcess'];
-const OPS = ['create', 'delete', 'move', 'connect', 'label', 'fields', 'paste', 'collapse', 'laneMove', 'undo', 'redo'] as const;
+const OPS = ['create', 'delete', 'move', 'connect', 'label', 'fields', 'replace', 'paste', 'collapse', 'laneMove', 'undo', 'redo'] as const;
+// Types a shape of the same family may become, as the replace menu offers them.
+const REPLACEMENTS: [string, string[]][] = [
+  ['bpmn:Task', ['bpmn:Task', 'bpmn:UserTask', 'bpmn:ScriptTask', 'bpmn:ServiceTask', 'bpmn:ManualTask']],
+  ['bpmn:Gateway', ['bpmn:ExclusiveGateway', 'bpmn:ParallelGateway', 'bpmn:InclusiveGateway']],
+  ['bpmn:IntermediateThrowEvent', ['bpmn:IntermediateThrowEvent', 'bpmn:EndEvent']],
+  ['bpmn:EndEvent', ['bpmn:EndEvent', 'bpmn:IntermediateThrowEvent']],
+];
 
 export interface FuzzStep {
   op: (typeof OPS)[number];
@@ -88,6 +95,14 @@ export function nextStep(editor: OpenEditor, random: Random, undoFloor = -1): Fu
       if (!chosen) return undefined;
       const values = { stepType: pick(random, ['context', 'llm', '']), note: `n${Math.floor(random() * 100)}` };
       return { op, what: `${chosen.id} ${JSON.stringify(values)}`, run: () => writeElementProperties(modeling, chosen, values) };
+    }
+    case 'replace': {
+      const chosen = pick(random, shapes.filter((shape) => REPLACEMENTS.some(([family]) => isA(shape, family)) && !shape.labelTarget));
+      if (!chosen || !rules.allowed('shape.replace', { element: chosen })) return undefined;
+      const family = REPLACEMENTS.find(([type]) => isA(chosen, type))!;
+      const type = pick(random, family[1].filter((candidate) => candidate !== chosen.type));
+      if (!type) return undefined;
+      return { op, what: `${chosen.id} to ${type}`, run: () => void editor.service('bpmnReplace').replaceElement(chosen, { type }) };
     }
     case 'paste': {
       const chosen = pick(random, shapes.filter((shape) => isA(shape, 'bpmn:FlowNode') && !isA(shape, 'bpmn:SubProcess') && !shape.host));

@@ -1,8 +1,10 @@
 // Collapsing a sub-process moves its content onto a plane of its own; the
 // file then holds each shape once, with unique ids, names no element that is
 // gone, and reads back to the same text.
+import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 import { applyStep } from '../edit-steps';
 import { openEditor, type OpenEditor } from '../editor-fixture';
+import { referenceDiagrams } from '../fixtures';
 import { equal, test } from '../harness';
 import { oddFile, oddSteps } from '../odd-files';
 import { wellFormed } from '../saved-text';
@@ -44,5 +46,22 @@ test('a collapse writes each shape once and names nothing that is gone; the next
     if ((await secondRound(editor, first)) !== first) problems.push(`${name}: the second round writes another text`);
   }
   equal(problems, [], 'problems');
+  editor.close();
+});
+
+// The toolkit moves the content of a sub-process back before the sub-process
+// itself, so what a sub-process inside it held stayed on the removed plane.
+test('undoing the collapse of a sub-process that holds another leaves every shape on a plane of the diagram', async () => {
+  const xml = referenceDiagrams.find(([name]) => name === 'C.6.0.bpmn')![1];
+  const editor = await openEditor({ xml });
+  applyStep(editor, { op: 'collapse', el: '_c38139c7-a2d1-47c7-b75a-19e14c7212c8' });
+  editor.service('commandStack').undo();
+  const planes = new Set(editor.service('bpmnjs').getDefinitions().diagrams.map((diagram: any) => diagram.plane));
+  const astray = editor
+    .service('elementRegistry')
+    .filter((element: any) => !element.labelTarget && element.parent)
+    .filter((element: any) => !planes.has(getDi(element)?.$parent))
+    .map((element: any) => element.id);
+  equal(astray, [], 'shapes off the diagram');
   editor.close();
 });

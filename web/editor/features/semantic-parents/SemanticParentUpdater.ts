@@ -26,11 +26,19 @@ import BpmnUpdater from 'bpmn-js/lib/features/modeling/BpmnUpdater';
 import { getDi, is } from 'bpmn-js/lib/util/ModelUtil';
 import { ConnectionEnds } from './connection-ends';
 
+/** Whether the model element lies inside the container, at any depth. */
+function isInside(element: ModelElement | undefined, container: ModelElement | undefined): boolean {
+  if (!element || !container || element === container) return false;
+  for (let parent = element.$parent; parent; parent = parent.$parent) if (parent === container) return true;
+  return false;
+}
+
 interface ModelElement {
   $type: string;
   $descriptor?: { propertiesByName?: Record<string, unknown> };
   $parent?: ModelElement | null;
   processRef?: ModelElement;
+  bpmnElement?: ModelElement;
   get(name: string): any;
 }
 
@@ -140,17 +148,36 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
   updateDiParent(di: ModelElement, parentDi: ModelElement | null): void {
     const plane = parentDi && !is(parentDi, 'bpmndi:BPMNPlane') ? parentDi.$parent : parentDi;
     const from = di.$parent;
-    if (plane && from && from !== plane && is(from, 'bpmndi:BPMNPlane')) {
-      const list: ModelElement[] = from.get('planeElement');
-      const index = list.indexOf(di);
-      if (index >= 0) {
-        list.splice(index, 1);
-        this.planePlaces.set(di, [from, index]);
-      }
-    }
+    const crossing = !!plane && !!from && from !== plane && is(from, 'bpmndi:BPMNPlane');
+    if (crossing) this.leavePlane(di, from!);
     super.updateDiParent(di, parentDi);
+    if (!crossing || di.$parent !== plane) return;
+    this.returnToPlace(di, plane!);
+    // The entries of what the element holds go with it. The toolkit moves
+    // each of them too as it moves a container onto a plane, but when it
+    // moves them back it moves them first, while the container's entry is
+    // still on the other plane, so they would stay there, and go with it.
+    for (const entry of [...from!.get('planeElement')]) {
+      if (!isInside(entry.bpmnElement, di.bpmnElement)) continue;
+      this.leavePlane(entry, from!);
+      plane!.get('planeElement').push(entry);
+      entry.$parent = plane;
+      this.returnToPlace(entry, plane!);
+    }
+  }
+
+  private leavePlane(di: ModelElement, from: ModelElement): void {
+    const list: ModelElement[] = from.get('planeElement');
+    const index = list.indexOf(di);
+    if (index < 0) return;
+    list.splice(index, 1);
+    this.planePlaces.set(di, [from, index]);
+  }
+
+  // An entry back on the plane it came from takes its old place there.
+  private returnToPlace(di: ModelElement, plane: ModelElement): void {
     const place = this.planePlaces.get(di);
-    if (!plane || place?.[0] !== plane || di.$parent !== plane) return;
+    if (!place || place[0] !== plane) return;
     const list: ModelElement[] = plane.get('planeElement');
     if (list[list.length - 1] !== di) return;
     list.pop();
