@@ -35,11 +35,15 @@ async function drag(page, from, to, steps = 10) {
 
 export function formCases({ test, until, KEY }) {
   // Replaces the field's text with real key presses: select all, then type.
+  // Types over the field's text, and returns once the page has seen the
+  // typing: the driver may answer before the keys reach a busy page.
   async function typeInto(page, css, text) {
     await page.click(css);
     await page.press('a', KEY.control);
     const id = await elementId(page, css);
+    const inputs = await page.run('return window.__inputs');
     await page.call('POST', `/element/${id}/value`, { text: text === '' ? BACKSPACE : text });
+    await until(async () => (await page.run('return window.__inputs')) > inputs, 'the page to see the typing');
   }
 
   const run = (page, body, ...args) => page.run(`const f = window.__frame; ${body}`, ...args);

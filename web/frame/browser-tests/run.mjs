@@ -43,9 +43,11 @@ class Browser {
   async open(url) {
     await this.call('POST', '/url', { url });
     await until(() => this.run('return window.__frame?.record.readyAt > 0'), 'the page start-up');
-    // When the page last saw input, on its own clock, for afterEdits().
-    await this.run(`window.__lastInputAt = 0;
-      for (const type of ['input', 'change']) addEventListener(type, () => { window.__lastInputAt = performance.now(); }, true);`);
+    // How much input the page has seen, and when it last saw some, on its
+    // own clock, for afterEdits() and for waiting until typed keys arrive.
+    await this.run(`window.__lastInputAt = 0; window.__inputs = 0;
+      for (const type of ['input', 'change'])
+        addEventListener(type, () => { window.__inputs += 1; window.__lastInputAt = performance.now(); }, true);`);
   }
   // Lets what the page already has under way run: a round trip through it
   // after two frames. For checks that something did not happen.
@@ -57,12 +59,18 @@ class Browser {
     });
   }
   // Waits until the panels' commits of the input so far have run: the page's
-  // own timer, due when theirs are due, fires after theirs.
+  // own timer, due when theirs are due, fires after theirs. Input that comes
+  // in meanwhile (keys still on their way on a busy machine) restarts the
+  // panels' timers, and so this wait too.
   async afterEdits() {
     await this.call('POST', '/execute/async', {
-      script: `const done = arguments[1];
-        const due = window.__lastInputAt + arguments[0] - performance.now();
-        setTimeout(() => setTimeout(() => done(true), 0), Math.max(0, Math.ceil(due)) + 1);`,
+      script: `const [delay, done] = arguments;
+        const wait = () => {
+          const seen = window.__lastInputAt;
+          const due = seen + delay - performance.now();
+          setTimeout(() => setTimeout(() => (window.__lastInputAt === seen ? done(true) : wait()), 0), Math.max(0, Math.ceil(due)) + 1);
+        };
+        wait();`,
       args: [COMMIT_DELAY_MS],
     });
   }
