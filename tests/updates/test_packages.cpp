@@ -177,7 +177,7 @@ std::optional<Bytes> tool_made_rpm(const fs::path& dir, const std::string& versi
   if (!installed("rpmbuild")) return std::nullopt;
   const fs::path top = dir / ("rpm-" + version);
   const fs::path stage = top / "stage";
-  // The files that the spec lists.
+  // The files that kiv-strovo.spec.in packs.
   for (const char* file :
        {"usr/bin/kiv-strovo", "usr/share/applications/kiv-strovo.desktop",
         "usr/share/icons/hicolor/32x32/apps/kiv-strovo.png", "usr/share/man/man1/kiv-strovo.1.gz",
