@@ -90,6 +90,7 @@ export class FileFlows {
       const exported = await this.#exported();
       if (!exported.ok) return exported;
       const path = this.filePath();
+      // Untitled: Save As, with the text taken here.
       if (!path) return this.#saveAs(exported.value);
       const before = this.#changes.value;
       const written = await this.#o.docs.writeDiagramFile(path, exported.value);
