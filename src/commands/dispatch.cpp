@@ -6,7 +6,7 @@
 
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
-#include "platform/ipc/args.hpp"
+#include "platform_core/ipc/args.hpp"
 #include "states/managed_state.hpp"
 
 namespace kiv::commands {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_handle.hpp"
-#include "platform/ipc/invocation.hpp"
+#include "platform_core/app_handle.hpp"
+#include "platform_core/ipc/invocation.hpp"
 
 namespace kiv::commands {
 

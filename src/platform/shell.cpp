@@ -8,23 +8,23 @@
 #include <cstdio>
 #include <future>
 
+#include "base/gobject_ptr.hpp"
 #include "config/build_values.hpp"
 #include "config/permissions/path_scope.hpp"
 #include "config/permissions/picked_paths.hpp"
 #include "config/permissions/url_scope.hpp"
 #include "config/permissions/user_folders.hpp"
 #include "platform/asset_scheme.hpp"
-#include "platform/fatal.hpp"
-#include "base/gobject_ptr.hpp"
-#include "platform/ipc/message_codec.hpp"
-#include "platform/ipc/responder.hpp"
-#include "platform/main_thread.hpp"
 #include "platform/menu/menu_bar.hpp"
 #include "platform/services/dialog_service.hpp"
-#include "platform/services/event_service.hpp"
-#include "platform/services/fs_service.hpp"
 #include "platform/services/window_service.hpp"
 #include "platform/shell_page_processes.hpp"
+#include "platform_core/fatal.hpp"
+#include "platform_core/ipc/message_codec.hpp"
+#include "platform_core/ipc/responder.hpp"
+#include "platform_core/main_thread.hpp"
+#include "platform_core/services/event_service.hpp"
+#include "platform_core/services/fs_service.hpp"
 
 namespace kiv::platform {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/builtin_config.hpp"
-#include "platform/app_handle.hpp"
-#include "platform/ipc/responder.hpp"
+#include "platform_core/app_handle.hpp"
+#include "platform_core/ipc/responder.hpp"
 
 namespace kiv::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/worker_pool.hpp"
+#include "platform_core/worker_pool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 
 namespace kiv::platform {
 namespace {
