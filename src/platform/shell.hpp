@@ -23,6 +23,7 @@
 #include "platform_core/deep_link.hpp"
 #include "platform_core/events/event_registry.hpp"
 #include "platform_core/ipc/router.hpp"
+#include "platform_core/main_thread.hpp"
 #include "platform_core/run_event.hpp"
 #include "platform_core/services/opener_service.hpp"
 #include "platform_core/state_registry.hpp"
@@ -183,6 +184,8 @@ class Shell final : public AppHandle {
   PageStopPolicy pageStops_;
   std::optional<MenuModel> menu_;
   MenuEventHandler menuHandler_;
+  // Last, so that none of its tasks outlives what it uses.
+  LoopTasks later_;
 };
 
 }  // namespace kiv::platform

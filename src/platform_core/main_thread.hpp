@@ -4,12 +4,31 @@
 #include <future>
 #include <string_view>
 #include <type_traits>
+#include <vector>
+
+#include "base/gobject_ptr.hpp"
 
 namespace kiv::platform {
 
 // Runs `task` on the GUI thread's main loop: at once when called there,
 // otherwise as soon as the loop gets to it.
 void run_on_gui_thread(std::function<void()> task);
+
+// Tasks that one owner leaves for a later turn of the GUI thread's main loop
+// (never run at once, even there): each runs when the loop has nothing more
+// urgent than its GLib priority to do. Those that have not run when the owner
+// goes never run. GUI thread.
+class LoopTasks {
+ public:
+  LoopTasks() = default;
+  LoopTasks(const LoopTasks&) = delete;
+  LoopTasks& operator=(const LoopTasks&) = delete;
+
+  void queue(std::function<void()> task, int priority);
+
+ private:
+  std::vector<AttachedSourcePtr> sources_;
+};
 
 // Records the calling thread as the GUI thread (the shell does, at start).
 void mark_gui_thread();
