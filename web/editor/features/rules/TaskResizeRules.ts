@@ -1,23 +1,25 @@
 // Lets tasks of every task type be resized, down to a minimum size.
-import RuleProvider from 'diagram-js/lib/features/rules/RuleProvider';
+import type { Element } from 'bpmn-js/lib/model/Types';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
+import RuleProvider from 'diagram-js/lib/features/rules/RuleProvider';
+import type { Dimensions } from 'diagram-js/lib/util/Types';
 
 export const MIN_TASK_WIDTH = 20;
 export const MIN_TASK_HEIGHT = 20;
 const RESIZE_PRIORITY = 1500;
 
 interface ResizeContext {
-  shape: unknown;
-  newBounds?: { width: number; height: number };
+  shape: Pick<Element, 'businessObject'>;
+  newBounds?: Dimensions;
 }
 
 export function canResizeTask({ shape, newBounds }: ResizeContext): boolean | undefined {
-  if (!is(shape as any, 'bpmn:Task')) return undefined;
+  if (!is(shape, 'bpmn:Task')) return undefined;
   if (!newBounds) return true;
   return newBounds.width >= MIN_TASK_WIDTH && newBounds.height >= MIN_TASK_HEIGHT;
 }
 
-export default class CustomRules extends RuleProvider {
+export default class TaskResizeRules extends RuleProvider {
   static $inject = ['eventBus'];
 
   init() {

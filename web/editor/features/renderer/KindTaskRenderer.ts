@@ -1,5 +1,9 @@
 // Draws plain tasks in their kind's colours, with the kind's icon and name
 // in the top-left corner. The toolkit's renderer draws the task itself.
+import type BpmnRenderer from 'bpmn-js/lib/draw/BpmnRenderer';
+import type { Attrs } from 'bpmn-js/lib/draw/BpmnRenderer';
+import type { Element, Shape } from 'bpmn-js/lib/model/Types';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import type { KindSource } from '../../kind-lookup';
 import './caption.css';
@@ -24,11 +28,6 @@ const NAME_END_GAP = 5;
 export const NAME_FONT = '10px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 export const ICON_FONT = '12px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 
-interface ShapeRenderer {
-  drawShape(parentGfx: SVGElement, element: unknown, attrs?: unknown): SVGElement;
-  getShapePath(element: unknown): string;
-}
-
 // Icon and name are two text elements styled by one shared rule. One text
 // element holding both as tspans of different sizes lays out no faster, and
 // the engine takes it down several times slower when the task is removed.
@@ -48,7 +47,7 @@ type Caption = readonly [icon: SVGTextElement, name: SVGTextElement];
 const nextFrame = (work: () => void) =>
   globalThis.requestAnimationFrame ? globalThis.requestAnimationFrame(work) : setTimeout(work, 0);
 
-export default class CustomRenderer extends BaseRenderer {
+export default class KindTaskRenderer extends BaseRenderer {
   static $inject = ['eventBus', 'bpmnRenderer', 'kivKindSource'];
 
   // The fit that follows an import reads the diagram's extent, which lays
@@ -59,7 +58,7 @@ export default class CustomRenderer extends BaseRenderer {
   // shows a task without them.
   private held: Map<SVGElement, Caption> | null = null;
 
-  private readonly bpmnRenderer: ShapeRenderer;
+  private readonly bpmnRenderer: BpmnRenderer;
   private readonly kinds: KindSource;
   private readonly names: NameFit;
   private readonly measureIcon: MeasureText;
@@ -67,8 +66,8 @@ export default class CustomRenderer extends BaseRenderer {
   private readonly nameStarts = new Map<string, number>();
 
   constructor(
-    eventBus: any,
-    bpmnRenderer: ShapeRenderer,
+    eventBus: EventBus,
+    bpmnRenderer: BpmnRenderer,
     kinds: KindSource,
     measure: MeasureText = canvasMeasure(NAME_FONT),
     measureIcon: MeasureText = canvasMeasure(ICON_FONT),
@@ -112,11 +111,11 @@ export default class CustomRenderer extends BaseRenderer {
     return start;
   }
 
-  canRender(element: any): boolean {
+  canRender(element: Element): boolean {
     return element.type === 'bpmn:Task';
   }
 
-  drawShape(parentGfx: SVGElement, element: any, attrs?: unknown): SVGElement {
+  drawShape(parentGfx: SVGElement, element: Shape, attrs?: Attrs): SVGElement {
     const shape = this.bpmnRenderer.drawShape(parentGfx, element, attrs);
     const look = taskLook(this.kinds, element);
 
@@ -144,7 +143,7 @@ export default class CustomRenderer extends BaseRenderer {
     return shape;
   }
 
-  getShapePath(element: unknown): string {
+  getShapePath(element: Shape): string {
     return this.bpmnRenderer.getShapePath(element);
   }
 }
