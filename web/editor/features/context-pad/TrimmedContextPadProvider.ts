@@ -2,9 +2,9 @@
 // one group. Registered after the toolkit's provider, so its updater sees
 // the toolkit's entries.
 import type ContextPad from 'diagram-js/lib/features/context-pad/ContextPad';
-import type { Element } from 'diagram-js/lib/model/Types';
 import type ContextPadProvider from 'diagram-js/lib/features/context-pad/ContextPadProvider';
 import type { ContextPadEntries, ContextPadEntriesCallback } from 'diagram-js/lib/features/context-pad/ContextPadProvider';
+import type { Element } from 'diagram-js/lib/model/Types';
 
 interface PadRule {
   remove: string[];
