@@ -10,7 +10,8 @@ import './caption.css';
 import { canvasMeasure, NameFit, type MeasureText } from './name-fit';
 import { taskLook } from './task-look';
 
-const RENDER_PRIORITY = 1500;
+// Asked before the toolkit's BpmnRenderer (at 1000), which draws what this does not.
+const BEFORE_BPMN_RENDERER = 1500;
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const OUTLINE_WIDTH = '2px';
 export const ICON_MARK = 'data-kiv-icon';
@@ -72,7 +73,7 @@ export default class KindTaskRenderer extends BaseRenderer {
     measure: MeasureText = canvasMeasure(NAME_FONT),
     measureIcon: MeasureText = canvasMeasure(ICON_FONT),
   ) {
-    super(eventBus, RENDER_PRIORITY);
+    super(eventBus, BEFORE_BPMN_RENDERER);
     this.bpmnRenderer = bpmnRenderer;
     this.kinds = kinds;
     this.names = new NameFit(measure);

@@ -6,7 +6,8 @@ import type { Dimensions } from 'diagram-js/lib/util/Types';
 
 export const MIN_TASK_WIDTH = 20;
 export const MIN_TASK_HEIGHT = 20;
-const RESIZE_PRIORITY = 1500;
+// Answers before the toolkit's BpmnRules (at 1000), which lets no task be resized.
+const BEFORE_BPMN_RULES = 1500;
 
 interface ResizeContext {
   shape: Pick<Element, 'businessObject'>;
@@ -23,6 +24,6 @@ export default class TaskResizeRules extends RuleProvider {
   static $inject = ['eventBus'];
 
   init() {
-    this.addRule('shape.resize', RESIZE_PRIORITY, canResizeTask);
+    this.addRule('shape.resize', BEFORE_BPMN_RULES, canResizeTask);
   }
 }
