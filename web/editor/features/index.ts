@@ -1,6 +1,8 @@
 // The product's changes to the toolkit, started with the modeler in this
-// order; tasks drawn again when the kinds they show change; the behaviours
-// that keep plain attributes on copy and replace and undrawn diagram
+// order: an empty palette, tasks drawn in their kind's look, a trimmed
+// context pad and tasks resizable to a minimum size; tasks drawn again
+// when the kinds they show change; the behaviours that keep plain
+// attributes on copy and replace and undrawn diagram
 // interchange on save, and the ones that keep every command
 // whole and undoable: a command stack that rolls back a failed command, the
 // model parents the toolkit cannot find, the targets of data input
@@ -12,10 +14,10 @@
 // edits of many elements at once in time that grows with their number; and
 // steps of the wheel and drags of the canvas that only move what is painted
 // until they rest.
-import type { KindSource } from '../kind-lookup';
+import { kindSourceModule, type KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
 import GuardedCommandStackModule from './command-guard';
-import CustomContextPad from './context-pad';
+import TrimmedContextPadModule from './context-pad';
 import DataInputTargetsModule from './data-input-targets';
 import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
@@ -23,10 +25,10 @@ import KindRedrawModule from './kind-redraw';
 import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
 import LaneTargetsModule from './lane-targets';
-import CustomPalette, { EntrylessPalette } from './palette';
+import EmptyPaletteModule from './palette';
 import PlainAttributeCopyModule from './plain-attributes';
-import CustomRenderer from './renderer';
-import CustomRules from './rules';
+import KindTaskRendererModule from './renderer';
+import TaskResizeRulesModule from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
@@ -34,17 +36,12 @@ import DeferredScrollModule from './deferred-scroll';
 import { StepTypeEntryModule } from '../workflow-meta';
 
 export function editorModules(kinds: KindSource) {
-  const customModule = {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules'],
-    palette: ['type', EntrylessPalette],
-    customPalette: ['type', CustomPalette],
-    customRenderer: ['type', CustomRenderer],
-    customContextPad: ['type', CustomContextPad],
-    customRules: ['type', CustomRules],
-    kivKindSource: ['value', kinds],
-  };
   return [
-    customModule,
+    kindSourceModule(kinds),
+    EmptyPaletteModule,
+    KindTaskRendererModule,
+    TrimmedContextPadModule,
+    TaskResizeRulesModule,
     KindRedrawModule,
     PlainAttributeCopyModule,
     KeepUndrawnDiModule,

@@ -1,13 +1,10 @@
 // Trims the toolkit's context pad by element type and shows what remains as
 // one group. Registered after the toolkit's provider, so its updater sees
 // the toolkit's entries.
-
-type PadEntry = Record<string, unknown> & { group?: string };
-type PadEntries = Record<string, PadEntry>;
-
-export interface ContextPadLike {
-  registerProvider(provider: object): void;
-}
+import type ContextPad from 'diagram-js/lib/features/context-pad/ContextPad';
+import type ContextPadProvider from 'diagram-js/lib/features/context-pad/ContextPadProvider';
+import type { ContextPadEntries, ContextPadEntriesCallback } from 'diagram-js/lib/features/context-pad/ContextPadProvider';
+import type { Element } from 'diagram-js/lib/model/Types';
 
 interface PadRule {
   remove: string[];
@@ -32,8 +29,8 @@ const PAD_RULES: Record<string, PadRule> = {
   'bpmn:SequenceFlow': { remove: ['replace'], regroup: ['delete'] },
 };
 
-export function padUpdater(rule: PadRule) {
-  return (entries: PadEntries) => {
+export function padUpdater(rule: PadRule): ContextPadEntriesCallback {
+  return (entries) => {
     for (const id of rule.remove) delete entries[id];
     // Assigning to an existing key keeps the entry's place in the pad.
     for (const id of rule.regroup) {
@@ -43,14 +40,14 @@ export function padUpdater(rule: PadRule) {
   };
 }
 
-export default class CustomContextPad {
+export default class TrimmedContextPadProvider implements ContextPadProvider {
   static $inject = ['contextPad'];
 
-  constructor(contextPad: ContextPadLike) {
+  constructor(contextPad: Pick<ContextPad, 'registerProvider'>) {
     contextPad.registerProvider(this);
   }
 
-  getContextPadEntries(element: { type: string }) {
+  getContextPadEntries(element: Element): ContextPadEntriesCallback | ContextPadEntries {
     const rule = Object.hasOwn(PAD_RULES, element.type) ? PAD_RULES[element.type] : undefined;
     return rule ? padUpdater(rule) : {};
   }

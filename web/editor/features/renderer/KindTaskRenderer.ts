@@ -1,12 +1,17 @@
 // Draws plain tasks in their kind's colours, with the kind's icon and name
 // in the top-left corner. The toolkit's renderer draws the task itself.
+import type BpmnRenderer from 'bpmn-js/lib/draw/BpmnRenderer';
+import type { Attrs } from 'bpmn-js/lib/draw/BpmnRenderer';
+import type { Element, Shape } from 'bpmn-js/lib/model/Types';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
 import type { KindSource } from '../../kind-lookup';
 import './caption.css';
 import { canvasMeasure, NameFit, type MeasureText } from './name-fit';
 import { taskLook } from './task-look';
 
-const RENDER_PRIORITY = 1500;
+// Asked before the toolkit's BpmnRenderer (at 1000), which draws what this does not.
+const BEFORE_BPMN_RENDERER = 1500;
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const OUTLINE_WIDTH = '2px';
 export const ICON_MARK = 'data-kiv-icon';
@@ -23,11 +28,6 @@ const NAME_END_GAP = 5;
 // The name's font, as the caption's style rule gives it.
 export const NAME_FONT = '10px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
 export const ICON_FONT = '12px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
-
-interface ShapeRenderer {
-  drawShape(parentGfx: SVGElement, element: unknown, attrs?: unknown): SVGElement;
-  getShapePath(element: unknown): string;
-}
 
 // Icon and name are two text elements styled by one shared rule. One text
 // element holding both as tspans of different sizes lays out no faster, and
@@ -48,7 +48,7 @@ type Caption = readonly [icon: SVGTextElement, name: SVGTextElement];
 const nextFrame = (work: () => void) =>
   globalThis.requestAnimationFrame ? globalThis.requestAnimationFrame(work) : setTimeout(work, 0);
 
-export default class CustomRenderer extends BaseRenderer {
+export default class KindTaskRenderer extends BaseRenderer {
   static $inject = ['eventBus', 'bpmnRenderer', 'kivKindSource'];
 
   // The fit that follows an import reads the diagram's extent, which lays
@@ -59,7 +59,7 @@ export default class CustomRenderer extends BaseRenderer {
   // shows a task without them.
   private held: Map<SVGElement, Caption> | null = null;
 
-  private readonly bpmnRenderer: ShapeRenderer;
+  private readonly bpmnRenderer: BpmnRenderer;
   private readonly kinds: KindSource;
   private readonly names: NameFit;
   private readonly measureIcon: MeasureText;
@@ -67,13 +67,13 @@ export default class CustomRenderer extends BaseRenderer {
   private readonly nameStarts = new Map<string, number>();
 
   constructor(
-    eventBus: any,
-    bpmnRenderer: ShapeRenderer,
+    eventBus: EventBus,
+    bpmnRenderer: BpmnRenderer,
     kinds: KindSource,
     measure: MeasureText = canvasMeasure(NAME_FONT),
     measureIcon: MeasureText = canvasMeasure(ICON_FONT),
   ) {
-    super(eventBus, RENDER_PRIORITY);
+    super(eventBus, BEFORE_BPMN_RENDERER);
     this.bpmnRenderer = bpmnRenderer;
     this.kinds = kinds;
     this.names = new NameFit(measure);
@@ -112,11 +112,11 @@ export default class CustomRenderer extends BaseRenderer {
     return start;
   }
 
-  canRender(element: any): boolean {
+  canRender(element: Element): boolean {
     return element.type === 'bpmn:Task';
   }
 
-  drawShape(parentGfx: SVGElement, element: any, attrs?: unknown): SVGElement {
+  drawShape(parentGfx: SVGElement, element: Shape, attrs?: Attrs): SVGElement {
     const shape = this.bpmnRenderer.drawShape(parentGfx, element, attrs);
     const look = taskLook(this.kinds, element);
 
@@ -144,7 +144,7 @@ export default class CustomRenderer extends BaseRenderer {
     return shape;
   }
 
-  getShapePath(element: unknown): string {
+  getShapePath(element: Shape): string {
     return this.bpmnRenderer.getShapePath(element);
   }
 }
