@@ -151,14 +151,10 @@ const FLOOR_ROUND_TRIPS = (() => {
   return `index.html?rounds=${first.rounds}&batch=${first.batch}&settled=${SETTLE_MS}&warmup=${settled.warmup}&settledRounds=${settled.rounds}&settledBatch=${settled.batch}`;
 })();
 
-// The page's own marks of its start-up steps, from navigation start, and
-// when the last of the scripts it fetched so far had arrived: from there to
-// the first mark the engine parses and runs them and builds the page.
+// The page's own marks of its start-up steps, from navigation start.
 const STEPS_SCRIPT = `
   const nav = performance.getEntriesByType('navigation')[0];
   const steps = { 'load event': nav.loadEventEnd };
-  const scripts = performance.getEntriesByType('resource').filter((r) => new URL(r.name).pathname.endsWith('.js'));
-  if (scripts.length > 0) steps['scripts fetched'] = Math.max(...scripts.map((r) => r.responseEnd));
   for (const mark of performance.getEntriesByType('mark')) if (mark.name.startsWith('startup:')) steps[mark.name.slice(8)] = mark.startTime;
   return steps;`;
 
