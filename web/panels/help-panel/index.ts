@@ -3,5 +3,5 @@
 import { partLoader } from '../deferred-part';
 
 export const helpPanelPart = partLoader(() => import('./HelpPanel.svelte'));
-export { type HelpEntry, type FieldNote } from './help-entries';
+export type { HelpEntry, FieldNote } from './help-entries';
 export { helpKeyFor, CONTENT_HELP_KEYS, type HelpSubject } from './help-key';
