@@ -77,6 +77,30 @@ describe('the content policy', () => {
     assert.deepEqual(policyViolations(app.log), []);
   });
 
+  it('the parts that arrive after the first screen load under the policy', async () => {
+    const { session } = app;
+    const opened = await session.executeAsync(`
+      const shown = (css) => new Promise((done) => {
+        const look = () => (document.querySelector(css) ? done(true) : document.querySelector('.part-failed') ? done(false) : setTimeout(look, 20));
+        look();
+      });
+      const open = async (title, css) => {
+        const button = document.querySelector('.activity-btn[title^="' + title + '"]');
+        if (!button.classList.contains('active')) button.click();
+        return shown(css);
+      };
+      const help = await open('Help', '.help-panel .help-content, .help-panel .empty-state');
+      await open('Types', '.side-panel .create');
+      document.querySelector('.side-panel .create').click();
+      const kindEditor = await shown('#cte-name');
+      document.querySelector('.cancel').click();
+      return { help, kindEditor };`);
+    assert.equal(opened.ok, true, opened.error);
+    assert.deepEqual(opened.value, { help: true, kindEditor: true });
+    await settleLog(app);
+    assert.deepEqual(policyViolations(app.log), []);
+  });
+
   it('script in the page sends nothing to a server outside the program', async () => {
     const { session } = app;
     await session.execute(`

@@ -52,6 +52,11 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
   const launch = () => launchApp({ desktop, browser: LAUNCHER, args: [BUILD_DIR], env: { KIV_TEST_DIALOGS: dialogs.folder } });
 
   const click = (css) => app.session.execute('document.querySelector(arguments[0]).click()', [css]);
+  // The kind editor's script arrives the first time it opens.
+  const openKindEditor = async (button = '.create') => {
+    await click(button);
+    await app.session.waitForScript('the kind editor', 'return !!document.querySelector("#cte-name")');
+  };
   const typeInto = async (css, text) => {
     const element = await app.session.findElement(css);
     await app.session.command('POST', `/element/${element}/value`, { text });
@@ -84,7 +89,7 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
     app = await launch();
     await waitForStartUp(app.session);
     await openTypes();
-    await click('.create');
+    await openKindEditor();
     await typeInto('#cte-name', NAME);
     await click('.add-field');
     await typeInto('.field-row input[placeholder="key"]', 'notes');
@@ -150,7 +155,7 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
     await openTypes();
     await listedNames();
     await click(`[aria-label="Toggle details for ${NAME}"]`);
-    await click('.details .edit');
+    await openKindEditor('.details .edit');
     await app.session.execute(`const fill = document.querySelector('#cte-fill'); fill.value = '#fde68a'; fill.dispatchEvent(new Event('input', { bubbles: true }));`);
     await click('.save');
     await app.session.waitForScript('the dialog to close', 'return !document.querySelector("[role=dialog]")', 15000);
@@ -178,7 +183,7 @@ describe('a kind of the user', { skip: local ? false : `the build posts kinds to
     assert.equal(pids.length, 1, 'the launcher runs one service');
     process.kill(pids[0], 'SIGKILL');
     await waitFor('the service gone', async () => !(await listening(local[1])), 5000);
-    await click('.create');
+    await openKindEditor();
     await typeInto('#cte-name', 'Offline Step');
     await click('.save');
     await app.session.waitForScript('the error', 'return !!document.querySelector(".error-message")', 15000);

@@ -1,5 +1,6 @@
 // The properties and side panels, the palette bar and the quick bar.
-export { HelpPanel } from './help-panel';
+export { DeferredPart } from './deferred-part';
+export { helpPanelPart } from './help-panel';
 export { LibraryPanel } from './library-panel';
 export { OutlinePanel } from './outline-panel';
 export { PaletteBar } from './palette-bar';

@@ -319,6 +319,7 @@ export function formCases({ test, until, KEY }) {
   test('kind editor: the field-type drop-down shows each label clear of its chevron', async (page, url) => {
     await openWithPanel(page, url, 'Types');
     await page.click('.create');
+    await until(() => page.run('return !!document.querySelector("[role=dialog]")'), 'the kind editor');
     await page.click('.add-field');
     // The room for text: the box less its padding, and never under the
     // chevron drawn 9 px from the right edge, 10 px wide.
@@ -339,6 +340,7 @@ export function formCases({ test, until, KEY }) {
   test('kind editor: a dialog of at most 480 px over the dimmed window; a refusal lists its details; a signature that does not verify stores nothing; Escape closes', async (page, url) => {
     await openWithPanel(page, url, 'Types');
     await page.click('.create');
+    await until(() => page.run('return !!document.querySelector("[role=dialog]")'), 'the kind editor');
     const backdrop = await page.rect('.backdrop');
     assert.deepEqual([backdrop.x, backdrop.y, backdrop.width, backdrop.height], [0, 0, backdrop.vw, backdrop.vh]);
     const dialog = await page.rect('[role="dialog"]');

@@ -3,7 +3,7 @@ import { flushSync } from 'svelte';
 import { describe, expect, it } from 'vitest';
 import { selectionStore } from '../../editor/selection';
 import { mounted } from '../../test-support/mounted';
-import { HelpPanel } from '.';
+import HelpPanel from './HelpPanel.svelte';
 
 const text = (css: string) => document.querySelector(css)?.textContent?.trim();
 

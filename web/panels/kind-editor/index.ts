@@ -1,5 +1,8 @@
-// The kind editor: the dialog in which the user creates or edits a kind of their own.
-export { default as TypeEditor } from './TypeEditor.svelte';
+// The kind editor: the dialog in which the user creates or edits a kind of
+// their own. It arrives as a chunk of its own the first time it opens.
+import { partLoader } from '../deferred-part';
+
+export const kindEditorPart = partLoader(() => import('./TypeEditor.svelte'));
 export {
   BPMN_TYPE_OPTIONS,
   definitionOf,

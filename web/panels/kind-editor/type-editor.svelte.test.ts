@@ -6,7 +6,8 @@ import { SigningError } from '../../kinds/signing-client';
 import { sampleKind } from '../../kinds/test-support/signer';
 import type { TypeDefinition } from '../../kinds/types';
 import { press, query, queryAll, typeInto } from '../fields/test-support/dom';
-import { TypeEditor, type KindSaving } from '.';
+import type { KindSaving } from '.';
+import TypeEditor from './TypeEditor.svelte';
 
 function savingWith(sign: KindSaving['sign']) {
   const stored: TypeDefinition[] = [];

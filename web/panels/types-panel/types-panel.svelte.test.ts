@@ -78,18 +78,20 @@ describe('TypesPanel', () => {
     expect(queryAll('.details')).toHaveLength(0);
   });
 
-  it('the kind editor opens from "+ Create type", leaves with the panel and comes back with it', () => {
+  it('the kind editor opens from "+ Create type", leaves with the panel and comes back with it', async () => {
     const props = $state({ visible: true, ask: declined });
     mounted(TypesPanel, props);
     flushSync();
     press(query('.create'));
-    typeInto(query('#cte-name'), 'Draft');
+    // The editor's chunk arrives after the press.
+    const nameField = () => vi.waitFor(() => query<HTMLInputElement>('#cte-name'));
+    typeInto(await nameField(), 'Draft');
     props.visible = false;
     flushSync();
     expect(document.querySelector('[role="dialog"]')).toBeNull();
     props.visible = true;
     flushSync();
-    expect(query<HTMLInputElement>('#cte-name').value).toBe('');
+    expect((await nameField()).value).toBe('');
     press(query('.cancel'));
     expect(document.querySelector('[role="dialog"]')).toBeNull();
   });
