@@ -235,6 +235,8 @@ export class Desktop {
   }
 }
 
+// Runs a command and answers all it printed. A child's output is whole only
+// once its streams close: its exit may be seen before the last of it is read.
 export function run(command, args, options = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn(command, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -243,7 +245,7 @@ export function run(command, args, options = {}) {
     child.stdout.on('data', (d) => (out += d));
     child.stderr.on('data', (d) => (err += d));
     child.on('error', reject);
-    child.on('exit', (code) => (code === 0 ? resolve(out) : reject(new Error(`${command} exited ${code}: ${err}`))));
+    child.on('close', (code) => (code === 0 ? resolve(out) : reject(new Error(`${command} exited ${code}: ${err}`))));
   });
 }
 
@@ -252,7 +254,9 @@ function programBinary() {
   return binary;
 }
 
-// Runs the program directly (no driver) and answers its exit status and output.
+// Runs the program directly (no driver) and answers its exit status and
+// output, once the output is whole (as run() does): the web processes it
+// started hold the same streams until they end too.
 export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } = {}) {
   const boundMs = boundFor(timeoutMs);
   return new Promise((resolve, reject) => {
@@ -262,10 +266,12 @@ export function runProgram(desktop, { env = {}, args = [], timeoutMs = 20000 } =
     child.stdout.on('data', (d) => (stdout += d));
     child.stderr.on('data', (d) => (stderr += d));
     const timer = setTimeout(() => {
+      const exited = child.exitCode !== null || child.signalCode !== null;
       child.kill('SIGKILL');
-      reject(new Error(`the program did not exit within ${boundMs} ms:\n${stderr}`));
+      const what = exited ? 'exited, but its output stayed open' : 'did not exit';
+      reject(new Error(`the program ${what} for ${boundMs} ms:\n${stderr}`));
     }, boundMs);
-    child.on('exit', (code, signal) => {
+    child.on('close', (code, signal) => {
       clearTimeout(timer);
       resolve({ code, signal, stdout, stderr });
     });
