@@ -125,7 +125,8 @@ describe('a web process killed right after the engine started it', () => {
           if (ended === 'program') {
             // Only the engine ends the program, and only for a process that had not sent its id.
             assert.equal(sent, false, 'the program ended although the web process had sent its id');
-            assert.match(text, ENGINE_END);
+            // The exit may be reported before the last of its output is read.
+            await waitFor('the engine\'s reason in what the program printed', () => ENGINE_END.test(text));
             assert.ok(existsSync(join(desktop.root, 'config', 'app.kivstrovo.desktop', '.window-state.json')), 'window records written');
           } else {
             assert.ok(alive(first), 'the first window keeps its page, and with it its changes');

@@ -21,6 +21,10 @@ describe('the end of the program', () => {
         program.stdout.on('data', (d) => (log += d));
         program.stderr.on('data', (d) => (log += d));
         const exited = new Promise((resolve) => program.once('exit', (code, signal) => resolve({ code, signal })));
+        // The exit may be reported before the last of its output is read;
+        // 'close' comes once every holder of its output has closed it.
+        let outputClosed = false;
+        program.once('close', () => (outputClosed = true));
         try {
           await waitFor('the page to start', () => /window main ready/.test(log), 60000);
           const pages = descendantsOf(program.pid).filter((pid) => comm(pid) === 'WebKitWebProces');
@@ -30,6 +34,7 @@ describe('the end of the program', () => {
           else pressKeysAt(desktop, 600, 400, 'ctrl+w');
           assert.deepEqual(await exited, { code: 0, signal: null }, `the program's end; what it printed:\n${log}`);
           assert.deepEqual(pages.filter(alive), [], 'web processes still running when the program had ended');
+          await waitFor('the end of the program\'s output', () => outputClosed);
           assert.doesNotMatch(log, /Assertion|abort|core dumped/i);
         } finally {
           program.kill('SIGKILL');

@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { patience } from '../../test-support/time-scale';
 import { ephemeralSigningKey, loadSigningKey, publicJwkOf } from '../build/kind-signer.js';
 
 const SERVER = fileURLToPath(new URL('../../../tools/signing-service/server.mjs', import.meta.url));
@@ -38,7 +39,8 @@ export async function startSigningService(
     const port = await new Promise<number>((resolve, reject) => {
       let output = '';
       let errors = '';
-      const timer = setTimeout(() => reject(new Error(`signing service did not start: ${errors}`)), 10_000);
+      // Only a bound on a start that hangs; a busy machine may take long.
+      const timer = setTimeout(() => reject(new Error(`signing service did not start: ${errors}`)), patience(60_000));
       child.stderr!.on('data', (chunk) => (errors += chunk));
       child.stdout!.on('data', (chunk) => {
         output += chunk;
@@ -48,7 +50,8 @@ export async function startSigningService(
           resolve(Number(line[1]));
         }
       });
-      child.once('exit', (code) => {
+      // 'close' comes after the last of its error output has been read.
+      child.once('close', (code) => {
         clearTimeout(timer);
         reject(new Error(`signing service exited with ${code}: ${errors}`));
       });
