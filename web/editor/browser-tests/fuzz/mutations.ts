@@ -87,6 +87,14 @@ export const MUTATIONS: Record<string, (text: string, random: Random) => string>
     return replaceOne(text, /<bpmndi:BPMNEdge\b([^>]*)>([^]*?)<\/bpmndi:BPMNEdge>/, random, (match) =>
       `<di:BPMNEdge xmlns:di="${BPMN_DI}"${match[1]}>${match[2].replace(/<di:waypoint\b/g, `<di:waypoint xmlns:di="${DD_DI}"`)}</di:BPMNEdge>`);
   },
+  // Every lane that has no child lanes holds an empty set of them.
+  emptyChildLaneSets: (text) =>
+    text
+      .replace(/<((?:[\w-]+:)?)lane\b([^>]*[^/>])?\/>/g, '<$1lane$2></$1lane>')
+      .replace(
+        /(<((?:[\w-]+:)?)lane\b[^>]*>)((?:(?!<\/?(?:[\w-]+:)?(?:lane|childLaneSet)\b)[^])*)(<\/\2lane>)/g,
+        (_match, open: string, prefix: string, content: string, close: string) => `${open}${content}<${prefix}childLaneSet />${close}`,
+      ),
   longName: (text, random) =>
     replaceOne(text, /\bname="[^"]*"/, random, () => `name="${pick(random, ['x', 'a word '])}${'y'.repeat(100_000 + below(random, 900_000))}"`),
   controlCharacters: (text, random) =>

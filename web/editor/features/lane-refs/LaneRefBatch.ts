@@ -2,9 +2,12 @@
 // commands it starts, the shapes whose lanes need working out, and works
 // them out once when the outermost command is done. The toolkit's keeps its
 // gathering open when a command fails half-way, so every later command
-// works on the failed one's shapes too; this one starts afresh then.
+// works on the failed one's shapes too; this one starts afresh then. It also
+// notes where each shape lay when a command first touched it, so that a
+// node changes only the lanes whose edge it crossed.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
+import { placeOf, type PlacedShape, type Places } from './lane-places';
 
 const LOW_PRIORITY = 500;
 const HIGH_PRIORITY = 5000;
@@ -23,34 +26,41 @@ const BRACKETING_COMMANDS = [
 
 interface Gathering {
   depth: number;
-  flowNodes: unknown[];
-  lanes: unknown[];
+  flowNodes: PlacedShape[];
+  lanes: PlacedShape[];
+  places: Places;
 }
 
 export default class LaneRefBatch extends (CommandInterceptor as any) {
-  static $inject = ['eventBus', 'modeling'];
+  static $inject = ['eventBus', 'commandStack'];
 
-  constructor(eventBus: { on(event: string, listener: () => void): void }, modeling: any) {
+  constructor(
+    eventBus: { on(event: string, listener: () => void): void },
+    commandStack: { execute(command: string, context: object): void },
+  ) {
     super(eventBus);
     let gathering: Gathering | null = null;
 
     this.preExecute(BRACKETING_COMMANDS, HIGH_PRIORITY, () => {
-      gathering ??= { depth: 0, flowNodes: [], lanes: [] };
+      gathering ??= { depth: 0, flowNodes: [], lanes: [], places: new Map() };
       gathering.depth++;
     });
 
     this.preExecute(SHAPE_COMMANDS, ({ context }: { context: { shape?: any } }) => {
       const shape = context.shape;
       if (!gathering || !shape || shape.labelTarget) return;
-      if (is(shape, 'bpmn:Lane')) gathering.lanes.push(shape);
-      if (is(shape, 'bpmn:FlowNode')) gathering.flowNodes.push(shape);
+      const list = is(shape, 'bpmn:Lane') ? gathering.lanes : is(shape, 'bpmn:FlowNode') ? gathering.flowNodes : undefined;
+      if (!list) return;
+      list.push(shape);
+      if (!gathering.places.has(shape)) gathering.places.set(shape, placeOf(shape));
     });
 
     this.postExecuted(BRACKETING_COMMANDS, LOW_PRIORITY, () => {
       if (!gathering || --gathering.depth > 0) return;
-      const { flowNodes, lanes } = gathering;
+      const { flowNodes, lanes, places } = gathering;
       gathering = null;
-      modeling.updateLaneRefs(flowNodes, lanes);
+      // As the toolkit's `modeling.updateLaneRefs`, with the earlier places.
+      commandStack.execute('lane.updateRefs', { flowNodeShapes: flowNodes, laneShapes: lanes, places });
     });
 
     eventBus.on('commandStack.rolledBack', () => {

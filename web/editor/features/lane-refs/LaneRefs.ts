@@ -1,27 +1,21 @@
 // After a move or resize the toolkit works out which lanes list each flow
-// node. It takes every node out of all its lanes and adds it again, so a
-// node that stays in its lane moves to the end of the lane's list, and an
-// undo puts the lists back in another order, without the repeats other
-// tools write. It also looks for lanes in a pool or process only, not among
-// the lanes of a process no pool refers to, which sit in the collaboration.
-// Here a node changes only the lanes it leaves or enters, and an undo puts
-// back the very lists there were.
+// node. It takes every node out of all its lanes and adds it to the lanes
+// its centre lies in, and when a lane changed (as when a move makes the pool
+// grow) it does so for every node of the pool. So a node that stays in its
+// lane moves to the end of the lane's list, an undo puts the lists back in
+// another order, and in files whose lanes do not hold the nodes they list a
+// move empties them, though no listed node left a lane. It also looks for
+// lanes in a pool or process only, not among the lanes of a process no pool
+// refers to, which sit in the collaboration. Here a node changes only the
+// lanes whose edge it crossed (see lane-places), and an undo puts back the
+// very lists there were.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
-import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
+import { lanesCrossed, lanesHolder, lanesNow, type PlacedShape, type Places } from './lane-places';
 
 interface ModelElement {
   id: string;
-  get(name: string): ModelElement[];
-}
-
-interface Shape {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  parent?: Shape;
-  businessObject: ModelElement;
+  get(name: string): ModelElement[] | undefined;
 }
 
 interface LaneRefUpdate {
@@ -31,59 +25,70 @@ interface LaneRefUpdate {
 }
 
 interface LaneRefsContext {
-  flowNodeShapes: Shape[];
-  laneShapes: Shape[];
+  flowNodeShapes: PlacedShape[];
+  laneShapes: PlacedShape[];
+  /** Where the shapes the commands touched lay before; absent, every node belongs to the lanes it lies in. */
+  places?: Places;
   updates?: LaneRefUpdate[];
   listsBefore?: [ModelElement[], ModelElement[]][];
 }
 
-interface Services {
-  commandStack: { _getHandler(command: string): any };
-  elementRegistry: { get(id: string): Shape | undefined };
-  canvas: { getRootElement(): Shape };
+const isFlowNode = (shape: PlacedShape) => is(shape, 'bpmn:FlowNode') && !(shape as { labelTarget?: unknown }).labelTarget;
+
+/** The nodes to work out: those the commands touched, and every node beside a lane that changed. */
+function nodesToUpdate({ flowNodeShapes, laneShapes, places }: LaneRefsContext): PlacedShape[] {
+  const nodes = new Set<PlacedShape>();
+  for (const lane of laneShapes) {
+    const holder = lanesHolder(lane.parent ?? places?.get(lane)?.parent);
+    for (const child of holder?.children ?? []) if (isFlowNode(child)) nodes.add(child);
+  }
+  for (const node of flowNodeShapes) nodes.add(node);
+  return [...nodes];
 }
 
-const holdsCentre = (lane: Shape, shape: Shape) => {
-  const x = shape.x + shape.width / 2;
-  const y = shape.y + shape.height / 2;
-  return x > lane.x && x < lane.x + lane.width && y > lane.y && y < lane.y + lane.height;
-};
+function updateOf(node: PlacedShape, places: Places | undefined): LaneRefUpdate {
+  const flowNode: ModelElement = node.businessObject;
+  const listed = flowNode.get('lanes') ?? [];
+  const crossed = places && lanesCrossed(node, places);
+  const wanted: ModelElement[] = lanesNow(node).map((lane) => lane.businessObject);
+  if (crossed) {
+    const left = crossed.left.map((lane) => lane.businessObject);
+    const entered = crossed.entered.map((lane) => lane.businessObject);
+    // A node put into a lane no longer belongs to listed lanes it does not lie in.
+    const leaves = (lane: ModelElement) => left.includes(lane) || (entered.length > 0 && !wanted.includes(lane));
+    return { flowNode, remove: listed.filter(leaves), add: entered.filter((lane) => !listed.includes(lane)) };
+  }
+  return {
+    flowNode,
+    remove: listed.filter((lane) => !wanted.includes(lane)),
+    add: wanted.filter((lane) => !listed.includes(lane)),
+  };
+}
 
 export default class LaneRefs extends (CommandInterceptor as any) {
-  static $inject = ['eventBus', 'commandStack', 'elementRegistry', 'canvas'];
+  static $inject = ['eventBus'];
 
-  constructor(
-    eventBus: unknown,
-    commandStack: Services['commandStack'],
-    elementRegistry: Services['elementRegistry'],
-    canvas: Services['canvas'],
-  ) {
+  constructor(eventBus: unknown) {
     super(eventBus);
 
     // The toolkit's handler takes precomputed updates as they are.
     this.preExecute('lane.updateRefs', ({ context }: { context: LaneRefsContext }) => {
       if (context.updates) return;
-      const updates: LaneRefUpdate[] = commandStack
-        ._getHandler('lane.updateRefs')
-        ._computeUpdates(context.flowNodeShapes, context.laneShapes);
-      const root = canvas.getRootElement();
-      const rootLanes = is(root, 'bpmn:Collaboration') ? (collectLanes(root as any) as unknown as Shape[]) : [];
-      for (const update of updates) {
-        const shape = elementRegistry.get(update.flowNode.id);
-        if (rootLanes.length > 0 && shape?.parent === root) {
-          update.add = rootLanes.filter((lane) => holdsCentre(lane, shape)).map((lane) => lane.businessObject);
+      const updates = nodesToUpdate(context).map((node) => updateOf(node, context.places));
+      // A deleted lane leaves the lists of every node it listed.
+      for (const lane of context.laneShapes) {
+        if (lane.parent) continue;
+        for (const flowNode of lane.businessObject.get('flowNodeRef') as ModelElement[]) {
+          updates.push({ flowNode, remove: [lane.businessObject], add: [] });
         }
-        // A lane's list may name what is no flow node; such an entry has no lanes.
-        const now: ModelElement[] = update.flowNode.get('lanes') ?? [];
-        const wanted = update.add;
-        update.remove = now.filter((lane) => !wanted.includes(lane));
-        update.add = wanted.filter((lane) => !now.includes(lane));
       }
       context.updates = updates.filter((update) => update.remove.length > 0 || update.add.length > 0);
       const lists = new Set<ModelElement[]>();
       for (const { flowNode, remove, add } of context.updates) {
-        lists.add(flowNode.get('lanes'));
-        for (const lane of [...remove, ...add]) lists.add(lane.get('flowNodeRef'));
+        // A lane's list may name what is no flow node; such an entry has no lanes.
+        const lanes = flowNode.get('lanes');
+        if (lanes) lists.add(lanes);
+        for (const lane of [...remove, ...add]) lists.add(lane.get('flowNodeRef')!);
       }
       context.listsBefore = [...lists].map((list) => [list, [...list]]);
     });
