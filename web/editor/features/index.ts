@@ -14,7 +14,6 @@
 // until they rest.
 import type { KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
-import GuardedCommandStackModule from './command-guard';
 import CustomContextPad from './context-pad';
 import DataInputTargetsModule from './data-input-targets';
 import ExactUndoModule from './exact-undo';
@@ -30,8 +29,8 @@ import CustomRules from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
-import DeferredScrollModule from './deferred-scroll';
 import { StepTypeEntryModule } from '../workflow-meta';
+import ToolkitServicesModule from '../toolkit-services';
 
 export function editorModules(kinds: KindSource) {
   const customModule = {
@@ -45,10 +44,10 @@ export function editorModules(kinds: KindSource) {
   };
   return [
     customModule,
+    ToolkitServicesModule,
     KindRedrawModule,
     PlainAttributeCopyModule,
     KeepUndrawnDiModule,
-    GuardedCommandStackModule,
     SemanticParentsModule,
     DataInputTargetsModule,
     UnpooledLanesModule,
@@ -59,6 +58,5 @@ export function editorModules(kinds: KindSource) {
     ExactUndoModule,
     StepTypeEntryModule,
     BulkEditsModule,
-    DeferredScrollModule,
   ];
 }

@@ -6,9 +6,11 @@
 // the lanes of a process no pool refers to, which sit in the collaboration.
 // Here a node changes only the lanes it leaves or enters, and an undo puts
 // back the very lists there were.
+import type CommandStack from 'diagram-js/lib/command/CommandStack';
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
+import { commandStackInternals, type LaneRefsHandlerInternals } from '../../toolkit-services/toolkit-members';
 
 interface ModelElement {
   id: string;
@@ -38,7 +40,7 @@ interface LaneRefsContext {
 }
 
 interface Services {
-  commandStack: { _getHandler(command: string): any };
+  commandStack: CommandStack;
   elementRegistry: { get(id: string): Shape | undefined };
   canvas: { getRootElement(): Shape };
 }
@@ -63,9 +65,8 @@ export default class LaneRefs extends (CommandInterceptor as any) {
     // The toolkit's handler takes precomputed updates as they are.
     this.preExecute('lane.updateRefs', ({ context }: { context: LaneRefsContext }) => {
       if (context.updates) return;
-      const updates: LaneRefUpdate[] = commandStack
-        ._getHandler('lane.updateRefs')
-        ._computeUpdates(context.flowNodeShapes, context.laneShapes);
+      const handler = commandStackInternals(commandStack)._getHandler('lane.updateRefs') as LaneRefsHandlerInternals<LaneRefUpdate>;
+      const updates = handler._computeUpdates(context.flowNodeShapes, context.laneShapes);
       const root = canvas.getRootElement();
       const rootLanes = is(root, 'bpmn:Collaboration') ? (collectLanes(root as any) as unknown as Shape[]) : [];
       for (const update of updates) {

@@ -3,8 +3,8 @@
 // Text is laid out in the default box wherever a side is not a usable size,
 // and only as much of it as is drawn (`drawnText`).
 import TextRenderer from 'bpmn-js/lib/draw/TextRenderer';
-import { drawnText } from './drawn-text';
-import { finiteTextBox } from './usable-di';
+import { drawnText } from '../file-di/drawn-text';
+import { finiteTextBox } from '../file-di/usable-di';
 
 type Options = { box?: { width?: unknown; height?: unknown } } | undefined;
 type Bounds = { x: number; y: number; width: number; height: number };
@@ -14,6 +14,8 @@ const withFiniteBox = (options: Options) => (options?.box ? { ...options, box: f
 export default class FiniteTextRenderer extends (TextRenderer as any) {
   constructor(config: unknown) {
     super(config);
+    // The toolkit's text renderer sets these methods in its constructor, on
+    // the instance, so this one wraps them there too.
     const self = this as any;
     const { createText, getDimensions, getExternalLabelBounds, getTextAnnotationBounds } = self;
     self.createText = (text: string, options: Options) => createText(drawnText(text), withFiniteBox(options));
