@@ -6,7 +6,7 @@ import { kind, TEST_KINDS } from '../test-support/kinds';
 import { createModdle } from '../test-support/moddle';
 import CustomContextPad from './context-pad';
 import CustomPalette from './palette';
-import PlainAttributeCopy from './plain-attributes/PlainAttributeCopy';
+import PlainAttributeCopy from '../toolkit-services/PlainAttributeCopy';
 import { FALLBACK_LOOK, taskLook } from './renderer';
 import { canResizeTask } from './rules';
 

@@ -15,7 +15,6 @@
 import type { KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
 import CustomContextPad from './context-pad';
-import DataInputTargetsModule from './data-input-targets';
 import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
 import KindRedrawModule from './kind-redraw';
@@ -23,7 +22,6 @@ import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
 import LaneTargetsModule from './lane-targets';
 import CustomPalette, { EntrylessPalette } from './palette';
-import PlainAttributeCopyModule from './plain-attributes';
 import CustomRenderer from './renderer';
 import CustomRules from './rules';
 import SemanticParentsModule from './semantic-parents';
@@ -46,10 +44,8 @@ export function editorModules(kinds: KindSource) {
     customModule,
     ToolkitServicesModule,
     KindRedrawModule,
-    PlainAttributeCopyModule,
     KeepUndrawnDiModule,
     SemanticParentsModule,
-    DataInputTargetsModule,
     UnpooledLanesModule,
     LaneTargetsModule,
     LaneRefsModule,

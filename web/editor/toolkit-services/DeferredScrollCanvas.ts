@@ -21,6 +21,7 @@ import Canvas, { type CanvasConfig } from 'diagram-js/lib/core/Canvas';
 import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import type GraphicsFactory from 'diagram-js/lib/core/GraphicsFactory';
+import type MoveCanvas from 'diagram-js/lib/navigation/movecanvas/MoveCanvas';
 import type { ScrollDelta } from 'diagram-js/lib/util/Types';
 import type { Injector } from 'didi';
 import { BEFORE_DIAGRAM_CLEAR } from './priorities';
@@ -29,10 +30,6 @@ import { canvasInternals } from './toolkit-members';
 interface Step {
   dx: number;
   dy: number;
-}
-
-interface MoveCanvasLike {
-  isActive(): boolean;
 }
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -144,8 +141,8 @@ export default class DeferredScrollCanvas extends Canvas {
   }
 
   // Asked for when used: the canvas is made before what drags it.
-  private moveCanvas(): MoveCanvasLike | undefined {
-    return this.services.get<MoveCanvasLike>('moveCanvas', false);
+  private moveCanvas(): MoveCanvas | undefined {
+    return this.services.get<MoveCanvas>('moveCanvas', false);
   }
 
   // A drag of the canvas scrolls when the pointer is released: a timer

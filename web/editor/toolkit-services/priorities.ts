@@ -42,3 +42,17 @@ export const AFTER_OVERLAYS_REMOVAL = 999;
  * that a view change waiting for its rest is made or dropped first.
  */
 export const BEFORE_DIAGRAM_CLEAR = 10000;
+
+/**
+ * Before every other behaviour's `preExecute` of a command (the toolkit's
+ * behaviours listen at 1000 and up to a few thousand), so that they all see
+ * what this one set or kept.
+ */
+export const BEFORE_COMMAND_BEHAVIOURS = 100000;
+
+/**
+ * After every listener of a command's `reverted` at a positive priority: the
+ * toolkit's behaviours' and updater's undo steps (1000 and above) and the
+ * editor's that follow the updater (500).
+ */
+export const AFTER_REVERT_STEPS = 1;

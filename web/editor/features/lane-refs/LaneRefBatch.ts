@@ -4,6 +4,7 @@
 // gathering open when a command fails half-way, so every later command
 // works on the failed one's shapes too; this one starts afresh then.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 const LOW_PRIORITY = 500;
@@ -27,10 +28,10 @@ interface Gathering {
   lanes: unknown[];
 }
 
-export default class LaneRefBatch extends (CommandInterceptor as any) {
+export default class LaneRefBatch extends CommandInterceptor {
   static $inject = ['eventBus', 'modeling'];
 
-  constructor(eventBus: { on(event: string, listener: () => void): void }, modeling: any) {
+  constructor(eventBus: EventBus, modeling: any) {
     super(eventBus);
     let gathering: Gathering | null = null;
 

@@ -8,6 +8,7 @@
 // back the very lists there were.
 import type CommandStack from 'diagram-js/lib/command/CommandStack';
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 import { commandStackInternals, type LaneRefsHandlerInternals } from '../../toolkit-services/toolkit-members';
@@ -51,11 +52,11 @@ const holdsCentre = (lane: Shape, shape: Shape) => {
   return x > lane.x && x < lane.x + lane.width && y > lane.y && y < lane.y + lane.height;
 };
 
-export default class LaneRefs extends (CommandInterceptor as any) {
+export default class LaneRefs extends CommandInterceptor {
   static $inject = ['eventBus', 'commandStack', 'elementRegistry', 'canvas'];
 
   constructor(
-    eventBus: unknown,
+    eventBus: EventBus,
     commandStack: Services['commandStack'],
     elementRegistry: Services['elementRegistry'],
     canvas: Services['canvas'],
