@@ -4,6 +4,7 @@
 // toolkit's, fired as it fires them.
 import Modeler from 'bpmn-js/lib/Modeler';
 import type { BpmnModdle } from 'bpmn-moddle';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { FileFormatModdle } from '../moddle/FileFormatModdle';
 import type { DiagramWriter, WriteOptions } from './diagram-writer';
 
@@ -15,7 +16,7 @@ export default class EditorModeler extends Modeler {
   }
 
   async saveXML(options: WriteOptions = {}): Promise<{ xml: string }> {
-    const eventBus = this.get<{ fire(type: string, event: object): any }>('eventBus');
+    const eventBus = this.get<EventBus>('eventBus');
     let error: unknown;
     let xml: string | undefined;
     try {
