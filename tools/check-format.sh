@@ -44,9 +44,13 @@ cxx=('*.cpp' '*.hpp' '*.h')
 mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- "${cxx[@]}")
 mapfile -t added < <(git ls-files --others --exclude-standard -- "${cxx[@]}")
 
-# The --lines ranges of one file's new side in the diff against the base.
+# The --lines ranges of one file's new side in the diff against the base. The
+# diff spans every C++ file, so that a moved file is compared with where it
+# came from and only the lines the move changed count.
 line_ranges() {
-  git diff -U0 "$base" -- "$1" | sed -nE 's/^@@ -[0-9,]+ \+([0-9]+)(,([0-9]+))? @@.*/\1 \3/p' |
+  git diff -U0 -M "$base" -- "${cxx[@]}" |
+    awk -v file="$1" '/^diff --git /{ inside = 0 } /^\+\+\+ /{ inside = ($2 == "b/" file) } inside' |
+    sed -nE 's/^@@ -[0-9,]+ \+([0-9]+)(,([0-9]+))? @@.*/\1 \3/p' |
     while read -r start count; do
       count=${count:-1}
       if [ "$count" -gt 0 ]; then echo "--lines=$start:$((start + count - 1))"; fi

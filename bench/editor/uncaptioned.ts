@@ -3,16 +3,16 @@
 // made, before the engine lays them out (an import's, once it has held
 // them back). What the program costs beyond
 // this side is what the captions cost.
-import CustomRenderer, { CAPTION_CLASS } from '../../web/editor/features/renderer';
+import { CAPTION_CLASS, KindTaskRenderer } from '../../web/editor/features/renderer';
 import './program';
 
-const drawShape = CustomRenderer.prototype.drawShape;
-CustomRenderer.prototype.drawShape = function (this: CustomRenderer, parentGfx: SVGElement, element: any, attrs?: unknown) {
+const drawShape = KindTaskRenderer.prototype.drawShape;
+KindTaskRenderer.prototype.drawShape = function (this: KindTaskRenderer, parentGfx: SVGElement, element: any, attrs?: unknown) {
   const shape = drawShape.call(this, parentGfx, element, attrs);
   for (const node of parentGfx.querySelectorAll(`.${CAPTION_CLASS}`)) node.remove();
   return shape;
 };
 // The captions an import holds back until its fit are dropped instead.
-CustomRenderer.prototype.releaseCaptions = function (this: CustomRenderer) {
+KindTaskRenderer.prototype.releaseCaptions = function (this: KindTaskRenderer) {
   (this as unknown as { held: unknown }).held = null;
 };

@@ -67,6 +67,16 @@ struct GUriDeleter {
 };
 using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
 
+// Holds a source attached to a main context: letting go of it takes the
+// source off its context, if it is still there.
+struct GSourceDetacher {
+  void operator()(GSource* s) const {
+    g_source_destroy(s);
+    g_source_unref(s);
+  }
+};
+using AttachedSourcePtr = std::unique_ptr<GSource, GSourceDetacher>;
+
 // Collects a GError out-parameter: `GErrorOut err; f(..., err.out());`.
 class GErrorOut {
  public:

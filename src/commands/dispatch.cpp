@@ -6,7 +6,7 @@
 
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
-#include "platform/ipc/args.hpp"
+#include "platform_core/ipc/args.hpp"
 #include "states/managed_state.hpp"
 
 namespace kiv::commands {
@@ -32,7 +32,8 @@ Result<std::shared_ptr<State>> state_arg(platform::AppCore& app, const ArgReader
   return state;
 }
 
-Result<nlohmann::json> run_set_window_file(platform::AppCore& app, const Invocation& call) {
+Result<nlohmann::json> run_set_window_file(platform::AppHandle& app, const UpdateCommands&,
+                                           const Invocation& call) {
   const ArgReader args(call, call.command);
   auto files = state_arg<states::WindowFiles>(app, args);
   if (!files) return Error{files.error()};
@@ -41,23 +42,31 @@ Result<nlohmann::json> run_set_window_file(platform::AppCore& app, const Invocat
   return set_window_file(*files.value(), call.windowLabel, std::move(path.value()));
 }
 
-Result<nlohmann::json> run_get_pending_file(platform::AppCore& app, const Invocation& call) {
+Result<nlohmann::json> run_get_pending_file(platform::AppHandle& app, const UpdateCommands&,
+                                            const Invocation& call) {
   const ArgReader args(call, call.command);
   auto pending = state_arg<states::PendingFile>(app, args);
   if (!pending) return Error{pending.error()};
   return get_pending_file(*pending.value(), call.windowLabel);
 }
 
-Result<nlohmann::json> run_open_new_window(platform::WindowBuilder& windows, const Invocation& call) {
+Result<nlohmann::json> run_get_startup_args(platform::AppHandle& app, const UpdateCommands&,
+                                            const Invocation&) {
+  return nlohmann::json(app.startup_args());
+}
+
+Result<nlohmann::json> run_open_new_window(platform::AppHandle& app, const UpdateCommands&,
+                                           const Invocation& call) {
   const ArgReader args(call, call.command);
   auto x = args.number("x");
   if (!x) return Error{x.error()};
   auto y = args.number("y");
   if (!y) return Error{y.error()};
-  return open_new_window(windows, x.value(), y.value());
+  return open_new_window(app, x.value(), y.value());
 }
 
-Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, const Invocation& call) {
+Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, const UpdateCommands&,
+                                                   const Invocation& call) {
   const ArgReader args(call, call.command);
   auto pending = state_arg<states::PendingFile>(app, args);
   if (!pending) return Error{pending.error()};
@@ -70,6 +79,8 @@ Result<nlohmann::json> run_open_file_in_new_window(platform::AppHandle& app, con
   return open_file_in_new_window(app, *pending.value(), std::move(path.value()), x.value(), y.value());
 }
 
+// The check hands its answer back when it has one; its body decides where
+// that is.
 void run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updates, const Invocation& call,
                            ResponderPtr reply) {
   if (!updates.check) return reply->reject("updates are not available in this build");
@@ -80,7 +91,20 @@ void run_check_for_updates(platform::AppHandle& app, const UpdateCommands& updat
       });
 }
 
-Result<nlohmann::json> run_answer_relaunch(const Invocation& call, const UpdateCommands& updates) {
+void run_install_update(platform::AppHandle& app, const UpdateCommands& updates, const Invocation& call,
+                        ResponderPtr reply) {
+  if (!updates.install) return reply->reject("updates are not available in this build");
+  // Null when a window's answer stopped the relaunch; on success the program
+  // restarts and nothing answers.
+  if (auto failure = updates.install(app, call.windowLabel)) {
+    reply->reject(failure->message);
+  } else {
+    reply->resolve(nullptr);
+  }
+}
+
+Result<nlohmann::json> run_answer_relaunch(platform::AppHandle&, const UpdateCommands& updates,
+                                           const Invocation& call) {
   if (!updates.answerRelaunch) return Error{"updates are not available in this build"};
   const ArgReader args(call, call.command);
   auto ticket = args.unsigned_integer("ticket");
@@ -91,51 +115,67 @@ Result<nlohmann::json> run_answer_relaunch(const Invocation& call, const UpdateC
   return nlohmann::json(nullptr);
 }
 
-// Moves the call to a worker of its window, which gathers its arguments and
-// runs the body.
-template <class Body>
-void spawn_task(platform::AppHandle& app, Invocation&& call, ResponderPtr reply, Body body) {
-  const std::string window = call.windowLabel;
-  app.spawn_for(window, [&app, call = std::move(call), reply = std::move(reply), body = std::move(body)] {
-    answer(*reply, body(app, call));
-  });
+// A command's body: it answers through the responder, now or later.
+using Body = void (*)(platform::AppHandle&, const UpdateCommands&, const Invocation&, ResponderPtr);
+
+// The body of a command whose run gives its answer.
+template <Result<nlohmann::json> (*Run)(platform::AppHandle&, const UpdateCommands&, const Invocation&)>
+void answered(platform::AppHandle& app, const UpdateCommands& updates, const Invocation& call,
+              ResponderPtr reply) {
+  answer(*reply, Run(app, updates, call));
+}
+
+struct PageCommand {
+  std::string_view name;
+  CommandPlace place;
+  Body body;
+};
+
+// The program's page commands. A command on a worker gathers its arguments
+// there too.
+constexpr PageCommand kPageCommands[] = {
+    {"set_window_file", CommandPlace::GuiThread, answered<run_set_window_file>},
+    {"get_pending_file", CommandPlace::GuiThread, answered<run_get_pending_file>},
+    {"get_startup_args", CommandPlace::GuiThread, answered<run_get_startup_args>},
+    {"open_new_window", CommandPlace::WindowWorker, answered<run_open_new_window>},
+    {"open_file_in_new_window", CommandPlace::WindowWorker, answered<run_open_file_in_new_window>},
+    {"check_for_updates", CommandPlace::GuiThread, run_check_for_updates},
+    {"install_update", CommandPlace::AnyWorker, run_install_update},
+    {"answer_relaunch", CommandPlace::GuiThread, answered<run_answer_relaunch>},
+};
+
+const PageCommand* find_command(std::string_view name) {
+  for (const PageCommand& command : kPageCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
+std::optional<CommandPlace> command_place(std::string_view name) {
+  const PageCommand* command = find_command(name);
+  if (!command) return std::nullopt;
+  return command->place;
+}
+
 bool dispatch_command(platform::AppHandle& app, const UpdateCommands& updates, Invocation&& call,
                       ResponderPtr reply) {
-  const std::string& name = call.command;
-  if (name == "set_window_file") {
-    answer(*reply, run_set_window_file(app, call));
-  } else if (name == "get_pending_file") {
-    answer(*reply, run_get_pending_file(app, call));
-  } else if (name == "get_startup_args") {
-    reply->resolve(nlohmann::json(app.startup_args()));
-  } else if (name == "open_new_window") {
-    spawn_task(app, std::move(call), std::move(reply), run_open_new_window);
-  } else if (name == "open_file_in_new_window") {
-    spawn_task(app, std::move(call), std::move(reply), run_open_file_in_new_window);
-  } else if (name == "check_for_updates") {
-    run_check_for_updates(app, updates, call, std::move(reply));
-  } else if (name == "install_update") {
-    app.spawn([&app, &updates, window = call.windowLabel, reply = std::move(reply)] {
-      if (!updates.install) {
-        reply->reject("updates are not available in this build");
-        return;
-      }
-      // Null when a window's answer stopped the relaunch; on success the
-      // program restarts and nothing answers.
-      if (auto failure = updates.install(app, window)) {
-        reply->reject(failure->message);
-      } else {
-        reply->resolve(nullptr);
-      }
-    });
-  } else if (name == "answer_relaunch") {
-    answer(*reply, run_answer_relaunch(call, updates));
+  const PageCommand* command = find_command(call.command);
+  if (!command) return false;
+  const Body body = command->body;
+  if (command->place == CommandPlace::GuiThread) {
+    body(app, updates, call, std::move(reply));
+    return true;
+  }
+  const std::string window = call.windowLabel;
+  auto task = [&app, &updates, body, call = std::move(call), reply = std::move(reply)] {
+    body(app, updates, call, reply);
+  };
+  if (command->place == CommandPlace::WindowWorker) {
+    app.spawn_for(window, std::move(task));
   } else {
-    return false;
+    app.spawn(std::move(task));
   }
   return true;
 }

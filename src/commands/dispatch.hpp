@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_handle.hpp"
-#include "platform/ipc/invocation.hpp"
+#include "platform_core/app_handle.hpp"
+#include "platform_core/ipc/invocation.hpp"
 
 namespace kiv::commands {
 
@@ -28,9 +28,18 @@ struct UpdateCommands {
   std::function<Status(const std::string& window, std::uint64_t ticket, std::string_view answer)> answerRelaunch;
 };
 
+// Where a page command runs: on the GUI thread, where the router hands it
+// over; on a worker of the calling window, whose tasks take turns with those
+// of no other window; or on any worker.
+enum class CommandPlace { GuiThread, WindowWorker, AnyWorker };
+
+// Where the command named (byte for byte) runs; none when it is not one of
+// the program's page commands.
+std::optional<CommandPlace> command_place(std::string_view name);
+
 // Takes the call when its name (byte for byte) is one of the eight commands
-// and answers it, now or from a worker; answers false, and nothing, for any
-// other name.
+// and answers it where the command runs, now or later; answers false, and
+// nothing, for any other name.
 bool dispatch_command(platform::AppHandle& app, const UpdateCommands& updates,
                       platform::ipc::Invocation&& call, platform::ipc::ResponderPtr reply);
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "config/builtin_config.hpp"
-#include "platform/window_builder.hpp"
+#include "platform_core/window_builder.hpp"
 #include "states/managed_state.hpp"
 
 namespace kiv::commands {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/fatal.hpp"
+#include "platform_core/fatal.hpp"
 
 namespace kiv::lib {
 namespace {

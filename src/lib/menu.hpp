@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/app_core.hpp"
-#include "platform/open_windows.hpp"
-#include "platform/page_events.hpp"
-#include "platform/menu/menu_model.hpp"
+#include "platform_core/app_core.hpp"
+#include "platform_core/menu/menu_model.hpp"
+#include "platform_core/open_windows.hpp"
+#include "platform_core/page_events.hpp"
 
 namespace kiv::lib {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_core.hpp"
+#include "platform_core/app_core.hpp"
 
 namespace kiv::lib {
 

@@ -7,8 +7,8 @@
 #include "lib/page_reopen.hpp"
 #include "lib/run_events.hpp"
 #include "lib/setup.hpp"
-#include "platform/fatal.hpp"
 #include "platform/shell.hpp"
+#include "platform_core/fatal.hpp"
 #include "states/managed_state.hpp"
 #include "updates/program_updates.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/app_core.hpp"
-#include "platform/run_event.hpp"
+#include "platform_core/app_core.hpp"
+#include "platform_core/run_event.hpp"
 
 namespace kiv::lib {
 

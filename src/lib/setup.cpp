@@ -4,7 +4,7 @@
 
 #include "lib/menu.hpp"
 #include "lib/startup_file.hpp"
-#include "platform/fatal.hpp"
+#include "platform_core/fatal.hpp"
 #include "states/managed_state.hpp"
 #include "updates/pending_update.hpp"
 #include "updates/program_updates.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_handle.hpp"
+#include "platform_core/app_handle.hpp"
 
 namespace kiv::lib {
 

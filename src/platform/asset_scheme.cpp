@@ -4,7 +4,7 @@
 
 #include "base/gobject_ptr.hpp"
 #include "config/content_policy.hpp"
-#include "platform/content_types.hpp"
+#include "platform_core/content_types.hpp"
 
 namespace kiv::platform {
 namespace {

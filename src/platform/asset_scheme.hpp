@@ -8,7 +8,7 @@
 
 #include "config/asset_table.hpp"
 #include "config/builtin_config.hpp"
-#include "platform/app_uri.hpp"
+#include "platform_core/app_uri.hpp"
 
 namespace kiv::platform {
 

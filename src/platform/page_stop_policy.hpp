@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/page_restarts.hpp"
 #include "platform/services/dialog_provider.hpp"
 #include "platform/shell_windows.hpp"
+#include "platform_core/page_restarts.hpp"
 
 namespace kiv::platform {
 

@@ -8,23 +8,23 @@
 #include <cstdio>
 #include <future>
 
+#include "base/gobject_ptr.hpp"
 #include "config/build_values.hpp"
 #include "config/permissions/path_scope.hpp"
 #include "config/permissions/picked_paths.hpp"
 #include "config/permissions/url_scope.hpp"
 #include "config/permissions/user_folders.hpp"
 #include "platform/asset_scheme.hpp"
-#include "platform/fatal.hpp"
-#include "base/gobject_ptr.hpp"
-#include "platform/ipc/message_codec.hpp"
-#include "platform/ipc/responder.hpp"
-#include "platform/main_thread.hpp"
 #include "platform/menu/menu_bar.hpp"
 #include "platform/services/dialog_service.hpp"
-#include "platform/services/event_service.hpp"
-#include "platform/services/fs_service.hpp"
 #include "platform/services/window_service.hpp"
 #include "platform/shell_page_processes.hpp"
+#include "platform_core/fatal.hpp"
+#include "platform_core/ipc/message_codec.hpp"
+#include "platform_core/ipc/responder.hpp"
+#include "platform_core/main_thread.hpp"
+#include "platform_core/services/event_service.hpp"
+#include "platform_core/services/fs_service.hpp"
 
 namespace kiv::platform {
 
@@ -386,15 +386,7 @@ void Shell::put_menu_bar(ShellWindow& window) {
 void Shell::on_window_destroyed(const std::string& label) {
   emit(RunEvent::Kind::WindowDestroyed, label);
   // Drop the owner once GTK is done with the signal that reported it.
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        auto* job = static_cast<std::pair<Shell*, std::string>*>(data);
-        job->first->windows_.drop_destroyed(job->second);
-        return G_SOURCE_REMOVE;
-      },
-      new std::pair<Shell*, std::string>(this, label),
-      [](gpointer data) { delete static_cast<std::pair<Shell*, std::string>*>(data); });
+  later_.queue([this, label] { windows_.drop_destroyed(label); }, G_PRIORITY_DEFAULT);
 
   if (!windows_.any_open()) {
     emit(RunEvent::Kind::ExitRequested);
@@ -421,13 +413,7 @@ void Shell::on_loop_ready() {
 void Shell::run(std::function<void(AppHandle&, const RunEvent&)> runEvent) {
   hooks_.runEvent = std::move(runEvent);
   g_log_set_writer_func(on_log_message, this, nullptr);
-  g_idle_add_full(
-      G_PRIORITY_HIGH,
-      [](gpointer self) -> gboolean {
-        static_cast<Shell*>(self)->on_loop_ready();
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
+  later_.queue([this] { on_loop_ready(); }, G_PRIORITY_HIGH);
   gtk_main();
   finish();
 }

@@ -13,20 +13,21 @@
 
 #include "base/result.hpp"
 #include "config/app_context.hpp"
-#include "platform/app_handle.hpp"
-#include "platform/deep_link.hpp"
 #include "platform/page_stop_policy.hpp"
-#include "platform/events/event_registry.hpp"
-#include "platform/ipc/router.hpp"
-#include "platform/run_event.hpp"
 #include "platform/services/dialog_provider.hpp"
-#include "platform/services/opener_service.hpp"
 #include "platform/shell_window.hpp"
 #include "platform/shell_windows.hpp"
-#include "platform/state_registry.hpp"
 #include "platform/web_context.hpp"
 #include "platform/window_state.hpp"
-#include "platform/worker_pool.hpp"
+#include "platform_core/app_handle.hpp"
+#include "platform_core/deep_link.hpp"
+#include "platform_core/events/event_registry.hpp"
+#include "platform_core/ipc/router.hpp"
+#include "platform_core/main_thread.hpp"
+#include "platform_core/run_event.hpp"
+#include "platform_core/services/opener_service.hpp"
+#include "platform_core/state_registry.hpp"
+#include "platform_core/worker_pool.hpp"
 
 namespace kiv::config {
 class PickedPaths;
@@ -183,6 +184,8 @@ class Shell final : public AppHandle {
   PageStopPolicy pageStops_;
   std::optional<MenuModel> menu_;
   MenuEventHandler menuHandler_;
+  // Last, so that none of its tasks outlives what it uses.
+  LoopTasks later_;
 };
 
 }  // namespace kiv::platform

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/app_uri.hpp"
-#include "platform/log_text.hpp"
+#include "platform_core/app_uri.hpp"
+#include "platform_core/log_text.hpp"
 
 namespace kiv::platform {
 namespace {

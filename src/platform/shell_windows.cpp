@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 
 namespace kiv::platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "platform/window_state_codec.hpp"
+#include "platform_core/window_state_codec.hpp"
 
 namespace kiv::platform {
 

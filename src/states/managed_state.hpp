@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/guarded.hpp"
+#include "platform_core/guarded.hpp"
 
 namespace kiv::states {
 

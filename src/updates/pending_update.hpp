@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/guarded.hpp"
+#include "platform_core/guarded.hpp"
 #include "updates/update_record.hpp"
 
 namespace kiv::updates {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
-#include "platform/app_handle.hpp"
+#include "platform_core/app_handle.hpp"
 
 namespace kiv::updates {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 
 namespace kiv::updates {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "base/result.hpp"
-#include "platform/open_windows.hpp"
-#include "platform/page_events.hpp"
+#include "platform_core/open_windows.hpp"
+#include "platform_core/page_events.hpp"
 
 namespace kiv::updates {
 

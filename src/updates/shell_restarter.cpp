@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "base/gobject_ptr.hpp"
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 #include "updates/restarter.hpp"
 
 namespace kiv::updates {

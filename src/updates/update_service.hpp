@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "platform/app_core.hpp"
-#include "platform/page_events.hpp"
-#include "platform/program_launch.hpp"
+#include "platform_core/app_core.hpp"
+#include "platform_core/page_events.hpp"
+#include "platform_core/program_launch.hpp"
 #include "updates/single_flight.hpp"
 #include "updates/update_environment.hpp"
 

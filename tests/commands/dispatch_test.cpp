@@ -7,6 +7,7 @@
 #include "commands/fake_app.hpp"
 #include "commands/window_commands.hpp"
 #include "commands/window_file_commands.hpp"
+#include "platform_core/ipc/router.hpp"
 #include "states/managed_state.hpp"
 
 namespace kiv::commands {
@@ -124,6 +125,68 @@ TEST_F(Dispatch, UnknownNamesAreLeftToTheShell) {
     EXPECT_FALSE(call(name, json::object())) << name;
   }
   EXPECT_TRUE(log.answers.empty());
+  EXPECT_EQ(app.spawned, 0);
+}
+
+// Each command runs where it always has: the GUI thread answers in place, a
+// window's worker takes turns with that window's other tasks.
+TEST_F(Dispatch, EachCommandRunsInItsPlace) {
+  struct PlaceCase {
+    const char* command;
+    CommandPlace place;
+  };
+  const PlaceCase cases[] = {
+      {"set_window_file", CommandPlace::GuiThread},
+      {"get_pending_file", CommandPlace::GuiThread},
+      {"get_startup_args", CommandPlace::GuiThread},
+      {"open_new_window", CommandPlace::WindowWorker},
+      {"open_file_in_new_window", CommandPlace::WindowWorker},
+      {"check_for_updates", CommandPlace::GuiThread},
+      {"install_update", CommandPlace::AnyWorker},
+      {"answer_relaunch", CommandPlace::GuiThread},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(command_place(c.command), c.place);
+    const int spawnedBefore = app.spawned;
+    const std::size_t windowTasksBefore = app.windowTasks.size();
+    const std::size_t answersBefore = log.answers.size();
+    // Arguments that no command accepts: each answers once, wherever it ran.
+    ASSERT_TRUE(call(c.command, json::array()));
+    EXPECT_EQ(log.answers.size(), answersBefore + 1);
+    const bool onWorker = app.spawned == spawnedBefore + 1;
+    const bool onWindowsWorker = app.windowTasks.size() == windowTasksBefore + 1;
+    if (onWindowsWorker) {
+      EXPECT_EQ(app.windowTasks.back(), "main");
+    }
+    const CommandPlace seen = !onWorker         ? CommandPlace::GuiThread
+                              : onWindowsWorker ? CommandPlace::WindowWorker
+                                                : CommandPlace::AnyWorker;
+    EXPECT_EQ(seen, c.place);
+  }
+  for (const char* name : {"Open_new_window", "plugin:fs|read_text_file", "get_pending_file ", ""}) {
+    EXPECT_EQ(command_place(name), std::nullopt) << name;
+  }
+}
+
+// A name the program does not know reaches the page as before, from the
+// router that asked the dispatcher.
+TEST_F(Dispatch, AnUnknownCommandIsNotFound) {
+  const config::CommandAuthority authority{{}, {}};
+  platform::ipc::CommandRouter router(authority);
+  router.set_dispatcher([this](Invocation&& call, platform::ipc::ResponderPtr reply) {
+    return dispatch_command(app, updates, std::move(call), std::move(reply));
+  });
+  for (const char* name : {"open_new_windows", "Get_startup_args", ""}) {
+    Invocation inv;
+    inv.windowLabel = inv.webviewLabel = "main";
+    inv.command = name;
+    router.route(std::move(inv), log.responder());
+  }
+  ASSERT_EQ(log.answers.size(), 3u);
+  EXPECT_EQ(log.answers[0].failure, "Command open_new_windows not found");
+  EXPECT_EQ(log.answers[1].failure, "Command Get_startup_args not found");
+  EXPECT_EQ(log.answers[2].failure, "Command  not found");
   EXPECT_EQ(app.spawned, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An application handle without a display: records the windows it is asked
-// to build and move, runs spawned tasks at once, and answers the process
+// to build and move, runs spawned tasks at once (counting them, and noting
+// the window of each that was for one), and answers the process
 // arguments it was given. It has no open window, no page to send events to
 // and no menu bar.
 
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "config/builtin_config.hpp"
-#include "platform/app_handle.hpp"
-#include "platform/ipc/responder.hpp"
+#include "platform_core/app_handle.hpp"
+#include "platform_core/ipc/responder.hpp"
 
 namespace kiv::testing {
 
@@ -51,7 +52,10 @@ class FakeApp final : public platform::AppHandle {
     ++spawned;
     task();
   }
-  void spawn_for(const std::string&, std::function<void()> task) override { spawn(std::move(task)); }
+  void spawn_for(const std::string& label, std::function<void()> task) override {
+    windowTasks.push_back(label);
+    spawn(std::move(task));
+  }
   std::vector<std::string> startup_args() const override { return {"prog", "a", "b"}; }
   Status set_menu(const platform::MenuModel&) override { return Error{"no menu bar without a display"}; }
   void on_menu_event(platform::MenuEventHandler) override {}
@@ -61,7 +65,8 @@ class FakeApp final : public platform::AppHandle {
   std::vector<config::WindowSpec> built;
   std::vector<Move> moves;
   bool failBuilds = false;
-  int spawned = 0;
+  int spawned = 0;                       // tasks on any worker, the windows' included
+  std::vector<std::string> windowTasks;  // the window of each task on a window's worker
 };
 
 // A responder that keeps every answer it was given (at most one, by design).

@@ -1,5 +1,6 @@
 // Helpers of the file-service end-to-end tests: the program's own process
 // and its memory, and the shortcut keys of the file flows.
+import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, readlinkSync, realpathSync, writeFileSync } from 'node:fs';
 
 import { binary, descendantsOf, waitFor } from './harness.mjs';
@@ -64,6 +65,22 @@ export async function openShowingMessage(session, dialogs, path) {
   await pressShortcut(session, 'o');
   await waitFor(`the message after opening ${path}`, () => dialogs.shown().length >= before + 2).catch(() => {});
   return dialogs.shown()[before + 1] ?? null;
+}
+
+// Opens `file` with File > Open (Ctrl+O), saves it with Ctrl+S and checks
+// that Save shows "Save Failed" with `reason` and the document stays unsaved.
+// The file must open with unsaved changes. `bound` is each wait's limit.
+export async function checkSaveFails(session, dialogs, file, reason, bound) {
+  const name = file.slice(file.lastIndexOf('/') + 1);
+  dialogs.answer(file, true);
+  await pressShortcut(session, 'o');
+  await waitFor('the file opened', async () => (await statusBar(session))[0] === file, bound);
+  await pressShortcut(session, 's');
+  const [, failed] = await dialogs.waitForShown(2, bound);
+  assert.ok(failed, `no message after Save: ${JSON.stringify(dialogs.shown())}`);
+  assert.equal(failed.title, 'Save Failed');
+  assert.equal(failed.message, `Could not save "${name}":\n\n${reason}`);
+  assert.deepEqual(await statusBar(session), [file, 'Unsaved changes']);
 }
 
 // The status bar's file name and its saved or unsaved indicator.

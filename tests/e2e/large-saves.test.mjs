@@ -9,8 +9,8 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, oneTaskDiagram, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
-import { pressShortcut, statusBar } from './file-support.mjs';
+import { Desktop, launchApp, oneTaskDiagram, ScriptedDialogs, waitForStartUp } from './harness.mjs';
+import { checkSaveFails } from './file-support.mjs';
 
 const MiB = 1024 * 1024;
 
@@ -50,16 +50,8 @@ describe('Save of a diagram too large to be opened again', () => {
       const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
       try {
         await waitForStartUp(app.session);
-        dialogs.answer(file, true);
-        await pressShortcut(app.session, 'o');
-        await waitFor('the file opened', async () => (await statusBar(app.session))[0] === file, 120000);
         // It opens with unsaved changes: its task has no step-type entry yet.
-        await pressShortcut(app.session, 's');
-        const [, failed] = await dialogs.waitForShown(2, 120000);
-        assert.ok(failed, `no message after Save: ${JSON.stringify(dialogs.shown())}`);
-        assert.equal(failed.title, 'Save Failed');
-        assert.equal(failed.message, `Could not save "${name}":\n\n${reason(file)}`);
-        assert.deepEqual(await statusBar(app.session), [file, 'Unsaved changes']);
+        await checkSaveFails(app.session, dialogs, file, reason(file), 120000);
       } finally {
         await app.close();
       }

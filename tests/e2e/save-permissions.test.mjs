@@ -9,8 +9,8 @@ import { chmodSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSyn
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { Desktop, launchApp, oneTaskDiagram, ScriptedDialogs, waitFor, waitForStartUp } from './harness.mjs';
-import { pressShortcut, statusBar } from './file-support.mjs';
+import { Desktop, launchApp, oneTaskDiagram, ScriptedDialogs, waitForStartUp } from './harness.mjs';
+import { checkSaveFails } from './file-support.mjs';
 
 // Opens with unsaved changes: its task has no step-type entry yet.
 const DIAGRAM = oneTaskDiagram('Check');
@@ -66,15 +66,7 @@ describe('Save of a file that may not be replaced', () => {
       const app = await launchApp({ desktop, env: { KIV_TEST_DIALOGS: dialogs.folder } });
       try {
         await waitForStartUp(app.session);
-        dialogs.answer(file, true);
-        await pressShortcut(app.session, 'o');
-        await waitFor('the file opened', async () => (await statusBar(app.session))[0] === file, 30000);
-        await pressShortcut(app.session, 's');
-        const [, failed] = await dialogs.waitForShown(2, 30000);
-        assert.ok(failed, `no message after Save: ${JSON.stringify(dialogs.shown())}`);
-        assert.equal(failed.title, 'Save Failed');
-        assert.equal(failed.message, `Could not save "${name}":\n\n${reason(file)}`);
-        assert.deepEqual(await statusBar(app.session), [file, 'Unsaved changes']);
+        await checkSaveFails(app.session, dialogs, file, reason(file), 30000);
       } finally {
         await app.close();
       }

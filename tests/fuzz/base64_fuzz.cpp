@@ -9,7 +9,7 @@
 
 #include "check.hpp"
 #include "config/base64.hpp"
-#include "platform/ipc/message_codec.hpp"
+#include "platform_core/ipc/message_codec.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "check.hpp"
-#include "platform/ipc/message_codec.hpp"
+#include "platform_core/ipc/message_codec.hpp"
 #include "updates/minisign.hpp"
 
 namespace {

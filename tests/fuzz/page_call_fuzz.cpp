@@ -19,8 +19,8 @@
 
 #include "check.hpp"
 #include "json_shape.hpp"
-#include "platform/ipc/args.hpp"
-#include "platform/ipc/message_codec.hpp"
+#include "platform_core/ipc/args.hpp"
+#include "platform_core/ipc/message_codec.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "check.hpp"
-#include "platform/window_state_codec.hpp"
+#include "platform_core/window_state_codec.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_handle.hpp"
+#include "platform_core/app_handle.hpp"
 
 namespace kiv::lib::testing {
 

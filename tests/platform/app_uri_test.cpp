@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app_uri.hpp"
+#include "platform_core/app_uri.hpp"
 
 namespace kiv::platform {
 namespace {

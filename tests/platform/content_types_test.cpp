@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/content_types.hpp"
+#include "platform_core/content_types.hpp"
 
 namespace kiv::platform {
 namespace {

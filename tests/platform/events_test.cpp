@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "config/permissions/permission_tables.hpp"
-#include "platform/ipc/responder.hpp"
-#include "platform/services/event_service.hpp"
+#include "platform_core/ipc/responder.hpp"
+#include "platform_core/services/event_service.hpp"
 
 namespace kiv::platform {
 namespace {

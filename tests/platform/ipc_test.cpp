@@ -3,10 +3,10 @@
 
 #include "config/base64.hpp"
 #include "config/permissions/permission_tables.hpp"
-#include "platform/ipc/answer_budget.hpp"
-#include "platform/ipc/args.hpp"
-#include "platform/ipc/message_codec.hpp"
-#include "platform/ipc/router.hpp"
+#include "platform_core/ipc/answer_budget.hpp"
+#include "platform_core/ipc/args.hpp"
+#include "platform_core/ipc/message_codec.hpp"
+#include "platform_core/ipc/router.hpp"
 
 namespace kiv::platform::ipc {
 namespace {

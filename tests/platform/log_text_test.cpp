@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/log_text.hpp"
+#include "platform_core/log_text.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/menu/accelerator.hpp"
-#include "platform/menu/menu_model.hpp"
+#include "platform_core/menu/accelerator.hpp"
+#include "platform_core/menu/menu_model.hpp"
 
 namespace kiv::platform {
 namespace {

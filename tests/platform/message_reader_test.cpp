@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ipc/call_limits.hpp"
-#include "platform/ipc/message_reader.hpp"
+#include "platform_core/ipc/call_limits.hpp"
+#include "platform_core/ipc/message_reader.hpp"
 
 namespace kiv::platform::ipc {
 namespace {

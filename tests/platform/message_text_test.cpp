@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/services/message_text.hpp"
+#include "platform_core/services/message_text.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -1,7 +1,7 @@
 // When a stopped page is loaded again, and what the user is told.
 #include <gtest/gtest.h>
 
-#include "platform/page_restarts.hpp"
+#include "platform_core/page_restarts.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -22,13 +22,13 @@
 #include <thread>
 
 #include "config/permissions/permission_tables.hpp"
-#include "platform/ipc/answer_budget.hpp"
-#include "platform/ipc/responder.hpp"
-#include "platform/services/atomic_file.hpp"
-#include "platform/services/file_descriptor.hpp"
-#include "platform/services/fs_service.hpp"
-#include "platform/services/opener_service.hpp"
-#include "platform/services/save_temporary.hpp"
+#include "platform_core/ipc/answer_budget.hpp"
+#include "platform_core/ipc/responder.hpp"
+#include "platform_core/services/atomic_file.hpp"
+#include "platform_core/services/file_descriptor.hpp"
+#include "platform_core/services/fs_service.hpp"
+#include "platform_core/services/opener_service.hpp"
+#include "platform_core/services/save_temporary.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "config/app_context.hpp"
-#include "platform/fatal.hpp"
-#include "platform/main_thread.hpp"
 #include "platform/shell.hpp"
-#include "platform/window_state_codec.hpp"
+#include "platform_core/fatal.hpp"
+#include "platform_core/main_thread.hpp"
+#include "platform_core/window_state_codec.hpp"
 #include "wait_bounds.hpp"
 
 namespace kiv::config {

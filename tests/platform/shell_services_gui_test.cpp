@@ -5,11 +5,11 @@
 #include <set>
 #include <thread>
 
+#include "commands/window_commands.hpp"
 #include "gui_scenario.hpp"
+#include "platform_core/services/event_service.hpp"
 #include "states/managed_state.hpp"
 #include "x_keys.hpp"
-#include "commands/window_commands.hpp"
-#include "platform/services/event_service.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/window_state_codec.hpp"
+#include "platform_core/window_state_codec.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -1,5 +1,6 @@
-#include "platform/worker_pool.hpp"
+#include "platform_core/worker_pool.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 
 namespace kiv::platform {
 namespace {
@@ -89,6 +90,44 @@ TEST(GuiThread, CallsFromTheGuiThreadRunAtOnce) {
   EXPECT_TRUE(is_gui_thread());
   EXPECT_EQ(call_on_gui([] { return 42; }), 42);
   std::async(std::launch::async, [] { EXPECT_FALSE(is_gui_thread()); }).wait();
+}
+
+// Runs what the default main context has ready until it has nothing left.
+void run_loop_dry() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+TEST(GuiThread, LoopTasksWaitForALaterTurnAndGoInPriorityOrder) {
+  mark_gui_thread();
+  std::vector<std::string> ran;
+  LoopTasks later;
+  later.queue([&] { ran.push_back("default"); }, G_PRIORITY_DEFAULT);
+  later.queue(
+      [&] {
+        ran.push_back("high");
+        later.queue([&] { ran.push_back("queued by high"); }, G_PRIORITY_DEFAULT);
+      },
+      G_PRIORITY_HIGH);
+  run_on_gui_thread([&] { ran.push_back("at once"); });
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once"}));
+  run_loop_dry();
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once", "high", "default", "queued by high"}));
+}
+
+TEST(GuiThread, LoopTasksLeftWhenTheirOwnerGoesNeverRunAndAreFreed) {
+  mark_gui_thread();
+  auto held = std::make_shared<int>(0);
+  bool ran = false;
+  {
+    LoopTasks later;
+    later.queue([&ran, held] { ran = true; }, G_PRIORITY_DEFAULT);
+    later.queue([&ran, held] { ran = true; }, G_PRIORITY_HIGH);
+    EXPECT_EQ(held.use_count(), 3);
+  }
+  EXPECT_EQ(held.use_count(), 1);
+  run_loop_dry();
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

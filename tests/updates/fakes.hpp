@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "config/app_context.hpp"
-#include "platform/app_core.hpp"
-#include "platform/page_events.hpp"
-#include "platform/program_launch.hpp"
+#include "platform_core/app_core.hpp"
+#include "platform_core/page_events.hpp"
+#include "platform_core/program_launch.hpp"
 #include "updates/program_runner.hpp"
 #include "updates/restarter.hpp"
 

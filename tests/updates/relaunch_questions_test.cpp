@@ -13,7 +13,7 @@
 
 #include "../wait_bounds.hpp"
 #include "fakes.hpp"
-#include "platform/main_thread.hpp"
+#include "platform_core/main_thread.hpp"
 #include "updates/relaunch_questions.hpp"
 
 namespace kiv::updates {

@@ -1,10 +1,10 @@
 #include "platform/ipc/page_channel.hpp"
 
 #include "base/gobject_ptr.hpp"
-#include "platform/app_uri.hpp"
-#include "platform/ipc/page_scripts.hpp"
-#include "platform/log_text.hpp"
-#include "platform/main_thread.hpp"
+#include "platform_core/app_uri.hpp"
+#include "platform_core/ipc/page_scripts.hpp"
+#include "platform_core/log_text.hpp"
+#include "platform_core/main_thread.hpp"
 
 namespace kiv::platform::ipc {
 namespace {

@@ -20,10 +20,10 @@
 
 #include "base/gobject_ptr.hpp"
 #include "config/permissions/resolved_acl.hpp"
-#include "platform/ipc/answer_budget.hpp"
-#include "platform/ipc/call_limits.hpp"
-#include "platform/ipc/message_codec.hpp"
-#include "platform/ipc/message_reader.hpp"
+#include "platform_core/ipc/answer_budget.hpp"
+#include "platform_core/ipc/call_limits.hpp"
+#include "platform_core/ipc/message_codec.hpp"
+#include "platform_core/ipc/message_reader.hpp"
 
 namespace kiv::platform::ipc {
 

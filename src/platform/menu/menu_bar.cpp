@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/menu/accelerator.hpp"
+#include "platform_core/menu/accelerator.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/menu/menu_model.hpp"
+#include "platform_core/menu/menu_model.hpp"
 
 namespace kiv::platform {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ipc/args.hpp"
+#include "platform_core/ipc/args.hpp"
 
 namespace kiv::platform {
 namespace {

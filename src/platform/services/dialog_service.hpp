@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "config/permissions/picked_paths.hpp"
-#include "platform/ipc/router.hpp"
 #include "platform/services/dialog_provider.hpp"
+#include "platform_core/ipc/router.hpp"
 
 namespace kiv::platform {
 

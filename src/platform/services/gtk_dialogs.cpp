@@ -2,7 +2,7 @@
 
 #include "base/gobject_ptr.hpp"
 #include "platform/services/dialog_provider.hpp"
-#include "platform/services/message_text.hpp"
+#include "platform_core/services/message_text.hpp"
 
 namespace kiv::platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/ipc/args.hpp"
-#include "platform/ipc/responder.hpp"
+#include "platform_core/ipc/args.hpp"
+#include "platform_core/ipc/responder.hpp"
 
 namespace kiv::platform {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/ipc/router.hpp"
 #include "platform/shell_windows.hpp"
+#include "platform_core/ipc/router.hpp"
 
 namespace kiv::platform {
 

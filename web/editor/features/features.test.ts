@@ -1,12 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import EventBus from 'diagram-js/lib/core/EventBus';
 import BpmnFactory from 'bpmn-js/lib/features/modeling/BpmnFactory';
+import type { ContextPadEntries } from 'diagram-js/lib/features/context-pad/ContextPadProvider';
+import type { PaletteEntries } from 'diagram-js/lib/features/palette/PaletteProvider';
+import { create } from 'diagram-js/lib/model';
 import { kindLookupOver } from '../kind-lookup';
 import { kind, TEST_KINDS } from '../test-support/kinds';
 import { createModdle } from '../test-support/moddle';
-import CustomContextPad from './context-pad';
-import CustomPalette from './palette';
 import PlainAttributeCopy from '../toolkit-services/PlainAttributeCopy';
+import { TrimmedContextPadProvider } from './context-pad';
+import { EmptyPaletteProvider } from './palette';
 import { FALLBACK_LOOK, taskLook } from './renderer';
 import { canResizeTask } from './rules';
 
@@ -16,12 +19,15 @@ const TOOLKIT_ENTRIES = [
   'append.text-annotation', 'replace', 'connect', 'delete',
 ];
 
-function padFor(type: string, ids = TOOLKIT_ENTRIES) {
-  let provider: any;
-  new CustomContextPad({ registerProvider: (registered) => (provider = registered) });
-  const answer = provider.getContextPadEntries({ type });
+const action = () => {};
+
+function padFor(type: string, ids = TOOLKIT_ENTRIES): ContextPadEntries {
+  const registered: unknown[] = [];
+  const provider = new TrimmedContextPadProvider({ registerProvider: (...args: unknown[]) => registered.push(...args) });
+  expect(registered).toEqual([provider]);
+  const answer = provider.getContextPadEntries(create('shape', { type }));
   if (typeof answer !== 'function') return answer;
-  const entries = Object.fromEntries(ids.map((id) => [id, { group: 'toolkit', title: id }]));
+  const entries: ContextPadEntries = Object.fromEntries(ids.map((id) => [id, { group: 'toolkit', title: id, action }]));
   return answer(entries);
 }
 
@@ -32,7 +38,7 @@ describe('context pad', () => {
   ])('%s keeps five entries, the pad ones regrouped', (type) => {
     const pad = padFor(type);
     expect(Object.keys(pad)).toEqual(['append.end-event', 'append.append-task', 'append.text-annotation', 'connect', 'delete']);
-    expect(pad.connect).toEqual({ group: 'model', title: 'connect' });
+    expect(pad.connect).toEqual({ group: 'model', title: 'connect', action });
     expect(pad.delete.group).toBe('model');
     expect(pad['append.end-event'].group).toBe('toolkit');
   });
@@ -50,16 +56,17 @@ describe('context pad', () => {
     expect(padFor('bpmn:UserTask')).toEqual({});
     expect(padFor('bpmn:ParallelGateway')).toEqual({});
     expect(padFor('bpmn:SequenceFlow', ['append.text-annotation'])).toEqual({
-      'append.text-annotation': { group: 'toolkit', title: 'append.text-annotation' },
+      'append.text-annotation': { group: 'toolkit', title: 'append.text-annotation', action },
     });
   });
 });
 
 describe('palette', () => {
   it('removes every toolkit entry', () => {
-    let provider: any;
-    new CustomPalette({ registerProvider: (registered) => (provider = registered) });
-    const entries = { 'hand-tool': {}, 'create.task': {}, 'tool-separator': {} };
+    const registered: unknown[] = [];
+    const provider = new EmptyPaletteProvider({ registerProvider: (...args: unknown[]) => registered.push(...args) });
+    expect(registered).toEqual([provider]);
+    const entries: PaletteEntries = { 'hand-tool': { action }, 'create.task': { action }, 'tool-separator': { action } };
     expect(provider.getPaletteEntries()(entries)).toEqual({});
   });
 });

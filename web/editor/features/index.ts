@@ -1,29 +1,31 @@
 // The product's changes to the toolkit, started with the modeler in this
-// order; tasks drawn again when the kinds they show change; the behaviours
-// that keep plain attributes on copy and replace and undrawn diagram
-// interchange on save, and the ones that keep every command
-// whole and undoable: a command stack that rolls back a failed command, the
-// model parents the toolkit cannot find, the targets of data input
-// associations, lanes without a pool, lanes as the target of a move, the
-// lanes' node lists, the flows
-// other tools drew against the rules, the bounds a file was opened with and
-// the facts an undo would rebuild rather than put back; the step-type
-// entries kept in step within the command that adds or removes tasks, and
-// edits of many elements at once in time that grows with their number; and
+// order: the kind source; the toolkit services the editor changes, one
+// subclass each (`toolkit-services`: among them a command stack that rolls
+// back a failed command, drawing, ordering and selection in time that grows
+// with the number of elements, the targets of data input associations, and
 // steps of the wheel and drags of the canvas that only move what is painted
-// until they rest.
-import type { KindSource } from '../kind-lookup';
+// until they rest); an empty palette, tasks drawn in their kind's look, a
+// trimmed context pad and tasks resizable to a minimum size; tasks drawn
+// again when the kinds they show change; undrawn diagram interchange kept on
+// save, and the behaviours that keep every command whole and undoable: the
+// model parents the toolkit cannot find, lanes without a pool, lanes as the
+// target of a move, the lanes' node lists, the flows other tools drew against
+// the rules, the bounds a file was opened with and the facts an undo would
+// rebuild rather than put back; the step-type entries kept in step within the
+// command that adds or removes tasks, and a selection let go of before its
+// elements are deleted.
+import { kindSourceModule, type KindSource } from '../kind-lookup';
 import BulkEditsModule from './bulk-edits';
-import CustomContextPad from './context-pad';
+import TrimmedContextPadModule from './context-pad';
 import ExactUndoModule from './exact-undo';
 import KeepImportedBoundsModule from './imported-bounds';
 import KindRedrawModule from './kind-redraw';
 import KeptFlowsModule from './kept-flows';
 import LaneRefsModule from './lane-refs';
 import LaneTargetsModule from './lane-targets';
-import CustomPalette, { EntrylessPalette } from './palette';
-import CustomRenderer from './renderer';
-import CustomRules from './rules';
+import EmptyPaletteModule from './palette';
+import KindTaskRendererModule from './renderer';
+import TaskResizeRulesModule from './rules';
 import SemanticParentsModule from './semantic-parents';
 import KeepUndrawnDiModule from './undrawn-di';
 import UnpooledLanesModule from './unpooled-lanes';
@@ -31,18 +33,13 @@ import { StepTypeEntryModule } from '../workflow-meta';
 import ToolkitServicesModule from '../toolkit-services';
 
 export function editorModules(kinds: KindSource) {
-  const customModule = {
-    __init__: ['customPalette', 'customRenderer', 'customContextPad', 'customRules'],
-    palette: ['type', EntrylessPalette],
-    customPalette: ['type', CustomPalette],
-    customRenderer: ['type', CustomRenderer],
-    customContextPad: ['type', CustomContextPad],
-    customRules: ['type', CustomRules],
-    kivKindSource: ['value', kinds],
-  };
   return [
-    customModule,
+    kindSourceModule(kinds),
     ToolkitServicesModule,
+    EmptyPaletteModule,
+    KindTaskRendererModule,
+    TrimmedContextPadModule,
+    TaskResizeRulesModule,
     KindRedrawModule,
     KeepUndrawnDiModule,
     SemanticParentsModule,

@@ -77,3 +77,8 @@ export function registeredKinds(registry: RegisteredKinds): KindSource {
 export function taskKind(lookup: KindLookup, stepType: string): TypeDefinition | undefined {
   return lookup.getByStepType(stepType) ?? lookup.getByBpmnTypeAndEvent(PLAIN_TASK_TYPE);
 }
+
+/** The module that gives the editor's services the kind source, as `kivKindSource`. */
+export function kindSourceModule(kinds: KindSource) {
+  return { kivKindSource: ['value', kinds] };
+}

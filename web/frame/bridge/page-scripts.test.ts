@@ -6,7 +6,7 @@ import { resolve } from 'node:path';
 import { beforeEach, describe, expect, it } from 'vitest';
 
 // The scripts live with the shell, which builds them into the program.
-const source = (name: string) => readFileSync(resolve(import.meta.dirname, '../../../src/platform/ipc', name), 'utf8');
+const source = (name: string) => readFileSync(resolve(import.meta.dirname, '../../../src/platform_core/ipc', name), 'utf8');
 
 interface Bridge {
   label: string;

@@ -86,17 +86,17 @@ export function formCases({ test, until, KEY }) {
 
     const depth = await page.run('return window.__frame.undoDepth()');
     await typeInto(page, '.properties-panel input[type="text"]', 'Review');
-    assert.equal(await page.run('return window.__frame.undoDepth()'), depth, 'nothing is written while typing');
+    await page.expect('return window.__frame.undoDepth()', depth, { what: 'nothing is written while typing' });
     await page.afterEdits();
-    assert.equal(await page.run('return window.__frame.undoDepth()'), depth + 1);
+    await page.expect('return window.__frame.undoDepth()', depth + 1);
     assert.equal(await property(page, TASK_1, 'name'), 'Review');
     const label = () => run(page, `return f.service('elementRegistry').getGraphics(arguments[0]).textContent`, TASK_1);
     assert.match(await label(), /Review/);
-    assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
+    await page.expect('return document.querySelector(".status-indicator").textContent', 'Unsaved changes');
 
     await run(page, `f.service('commandStack').undo();`);
     assert.equal(await property(page, TASK_1, 'name'), 'Task 1');
-    assert.equal(await page.run('return document.querySelector(".properties-panel input").value'), 'Task 1', 'the form follows the undo');
+    await page.expect('return document.querySelector(".properties-panel input").value', 'Task 1', { what: 'the form follows the undo' });
 
     await typeInto(page, '.properties-panel textarea', 'Checks the draft');
     const saved = await saveAndRead(page);
@@ -137,16 +137,16 @@ export function formCases({ test, until, KEY }) {
     assert.equal(Math.round(popover.x + popover.width), Math.round(button.x + button.width));
     assert.ok(popover.height <= 320 && popover.width >= 180);
     await page.screenshot('properties-type-switcher');
-    assert.equal(await page.run('return document.querySelector(".switch-entry.active .entry-name").textContent'), 'Tool');
+    await page.expect('return document.querySelector(".switch-entry.active .entry-name").textContent', 'Tool');
 
     await page.click('.properties-panel .panel-body');
-    assert.equal(await page.run('return document.querySelector(".switch-popover")'), null);
+    await page.expect('return document.querySelector(".switch-popover")', null);
 
     await page.click('button[title="Change type"]');
     const depth = await page.run('return window.__frame.undoDepth()');
     await page.run(`[...document.querySelectorAll('.switch-entry')].find((e) => e.textContent.includes('Context')).click()`);
     await until(async () => (await titles(page)).join('|') === 'Properties|Context', 'the context form');
-    assert.equal(await page.run('return window.__frame.undoDepth()'), depth + 1);
+    await page.expect('return window.__frame.undoDepth()', depth + 1);
     assert.deepEqual(
       [await property(page, TASK_2, 'stepType'), await property(page, TASK_2, 'returns'), await property(page, TASK_2, 'name')],
       ['context', null, 'Task 2'],
@@ -161,7 +161,7 @@ export function formCases({ test, until, KEY }) {
     await update(page, TASK_1, { stepType: 'risk', probability: 'unheard-of' });
     await selectById(page, TASK_1);
     await until(async () => (await titles(page)).join('|') === 'Properties|Risk', 'the risk form');
-    assert.equal(await page.run('return document.getElementById("Probability").selectedIndex'), -1);
+    await page.expect('return document.getElementById("Probability").selectedIndex', -1);
     await page.screenshot('properties-risk-form');
     await typeInto(page, '.properties-panel input[type="text"]', 'Vendor risk');
     await page.afterEdits();
@@ -258,7 +258,7 @@ export function formCases({ test, until, KEY }) {
     await run(page, `f.service('selection').select(null);`);
     await until(async () => (await titles(page)).join('|') === 'Properties|Diagram', 'the diagram form');
     await page.screenshot('properties-diagram-form');
-    assert.equal(await page.run('return document.querySelector("button[title=\'Change type\']")'), null);
+    await page.expect('return document.querySelector("button[title=\'Change type\']")', null);
     await typeInto(page, '#Name', 'Intake');
     await typeInto(page, '#Description', 'Route each request');
     let saved = await saveAndRead(page);
@@ -269,7 +269,7 @@ export function formCases({ test, until, KEY }) {
     await update(page, FLOW_1, { name: 'yes' });
     await selectById(page, FLOW_1);
     await until(async () => (await titles(page)).join('|') === 'Properties|Connection', 'the connection field');
-    assert.equal(await page.run('return document.querySelector(".properties-panel input").value'), 'yes');
+    await page.expect('return document.querySelector(".properties-panel input").value', 'yes');
     await typeInto(page, '.properties-panel input', '');
     await page.afterEdits();
     saved = await saveAndRead(page);
@@ -343,7 +343,7 @@ export function formCases({ test, until, KEY }) {
     assert.deepEqual([backdrop.x, backdrop.y, backdrop.width, backdrop.height], [0, 0, backdrop.vw, backdrop.vh]);
     const dialog = await page.rect('[role="dialog"]');
     assert.ok(dialog.width <= 480 && dialog.height <= dialog.vh * 0.9 + 1);
-    assert.equal(await page.run('return document.activeElement.closest("[role=dialog]")'), null, 'no field takes the focus');
+    await page.expect('return document.activeElement.closest("[role=dialog]")', null, { what: 'no field takes the focus' });
 
     await page.run(`
       let calls = 0;
@@ -353,18 +353,18 @@ export function formCases({ test, until, KEY }) {
         return new Response(JSON.stringify({ signature: 'A'.repeat(86) }), { status: 200 });
       };`);
     await typeInto(page, '#cte-name', 'Audit Step');
-    assert.equal(await page.run('return document.getElementById("cte-step").placeholder'), 'audit-step');
+    await page.expect('return document.getElementById("cte-step").placeholder', 'audit-step');
     await page.click('.save');
     await until(() => page.run('return document.querySelector(".error-message")?.textContent'), 'the refusal');
-    assert.equal(await page.run('return document.querySelector(".error-message").textContent'), 'Refused');
-    assert.deepEqual(await page.run('return [...document.querySelectorAll(".error-details li")].map((li) => li.textContent)'), ['name is taken']);
+    await page.expect('return document.querySelector(".error-message").textContent', 'Refused');
+    await page.expect('return [...document.querySelectorAll(".error-details li")].map((li) => li.textContent)', ['name is taken']);
     await page.screenshot('kind-editor-refusal');
     await page.click('.retry');
     await until(() => page.run('return /invalid or missing signature/.test(document.querySelector(".error-message")?.textContent ?? "")'), 'the rejection');
-    assert.equal(await page.run('return localStorage.getItem("kiv-user-types-v1")'), null);
+    await page.expect('return localStorage.getItem("kiv-user-types-v1")', null);
 
     await page.click('#cte-name');
     await page.press(KEY.escape);
-    assert.equal(await page.run('return document.querySelector("[role=dialog]")'), null);
+    await page.expect('return document.querySelector("[role=dialog]")', null);
   });
 }

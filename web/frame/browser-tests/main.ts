@@ -5,18 +5,16 @@
 //   ?pending=NAME   opens that reference diagram as the window's pending file
 import { mount } from 'svelte';
 import { get } from 'svelte/store';
+import { AssertionFailed, equal } from '../../editor/browser-tests/harness';
+import { referenceDiagrams } from '../../editor/browser-tests/fixtures';
 import { selectionStore } from '../../editor/selection';
 import { setShellTransport } from '../bridge';
 import { FakeShell } from '../bridge/test-support';
 import AppShell from '../app-shell/AppShell.svelte';
 import '../app-shell/global.css';
 
-const fixtures: Record<string, string> = import.meta.glob('../../editor/test-fixtures/bpmn/*.bpmn', {
-  query: '?raw',
-  import: 'default',
-  eager: true,
-});
-const fixture = (name: string) => fixtures[`../../editor/test-fixtures/bpmn/${name}`];
+const fixtures = new Map(referenceDiagrams);
+const fixture = (name: string) => fixtures.get(name);
 
 const query = new URLSearchParams(location.search);
 if (query.has('fresh')) localStorage.clear();
@@ -27,7 +25,9 @@ const decoder = new TextDecoder();
 const files = new Map<string, Uint8Array>();
 const pendingName = query.get('pending');
 const pendingPath = pendingName ? `/home/user/flows/${pendingName}` : null;
-if (pendingName && pendingPath) files.set(pendingPath, encoder.encode(fixture(pendingName)));
+const pendingText = pendingName ? fixture(pendingName) : undefined;
+if (pendingName && pendingText === undefined) throw new Error(`no reference diagram ${pendingName}`);
+if (pendingPath && pendingText !== undefined) files.set(pendingPath, encoder.encode(pendingText));
 
 const record = {
   titles: [] as string[],
@@ -35,7 +35,7 @@ const record = {
   keyDownAt: 0,
   startedAt: performance.now(),
   readyAt: 0,
-  fixtureText: pendingName ? fixture(pendingName) : null,
+  fixtureText: pendingText ?? null,
 };
 
 const shell = new FakeShell('main')
@@ -68,6 +68,19 @@ declare global {
 
 window.__frame = {
   record,
+  /**
+   * Compares with the engine suites' strict equality, here before WebDriver
+   * turns the value into JSON: the first difference, or null when equal.
+   */
+  difference: async (actual: unknown, expected: unknown, what: string) => {
+    try {
+      equal(await actual, expected, what);
+      return null;
+    } catch (error) {
+      if (error instanceof AssertionFailed) return error.message;
+      throw error;
+    }
+  },
   fileText: (path: string) => {
     const bytes = files.get(path);
     return bytes ? decoder.decode(bytes) : null;

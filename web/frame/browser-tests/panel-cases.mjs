@@ -109,8 +109,8 @@ export function panelCases({ test, until }) {
       await page.clickAt(...Object.values(centre(await rectWithText(page, '.item-name', name))));
       await until(() => page.run('return document.querySelector(".popover-box") === null'), 'the popover to close');
     }
-    assert.deepEqual(
-      await page.run('return [...document.querySelectorAll(".palette-kind")].map((b) => b.title)'),
+    await page.expect(
+      'return [...document.querySelectorAll(".palette-kind")].map((b) => b.title)',
       ['Start', 'End', 'Task', 'Category', 'Timer Start', 'Group'],
     );
     const startsBefore = (await shapesOf(page, 'bpmn:StartEvent')).length;
@@ -123,7 +123,7 @@ export function panelCases({ test, until }) {
     assert.deepEqual(starts.at(-1).definitions, ['bpmn:TimerEventDefinition']);
     const [group] = await shapesOf(page, 'bpmn:SubProcess');
     assert.deepEqual([group.width, group.height, group.expanded, group.stepType], [350, 200, true, null]);
-    assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
+    await page.expect('return document.querySelector(".status-indicator").textContent', 'Unsaved changes');
   });
 
   test('palette bar: the entry controls appear only after the pointer rests on the entry for 1 s', async (page, url) => {
@@ -168,8 +168,8 @@ export function panelCases({ test, until }) {
     assert.deepEqual(await viewbox(), before, 'the view did not scroll at the top edge');
     const contexts = await shapesOf(page, 'bpmn:Task');
     assert.deepEqual(contexts.map((task) => task.stepType), ['context']);
-    assert.equal(await page.run('return document.querySelector(".popover-box")'), null);
-    assert.deepEqual(await page.run('return window.__frame.service("autoScroll")._opts.scrollThresholdOut'), [0, 0, 0, 0]);
+    await page.expect('return document.querySelector(".popover-box")', null);
+    await page.expect('return window.__frame.service("autoScroll")._opts.scrollThresholdOut', [0, 0, 0, 0]);
   });
 
   test('quick bar: the builder opens under its button, closing a category, and copies a card', async (page, url) => {
@@ -214,8 +214,8 @@ export function panelCases({ test, until }) {
     ]);
     await openPanel(page, 'Library');
     await until(() => page.run('return document.querySelector(".library-count")?.textContent === "2 types in this diagram"'), 'the count line');
-    assert.deepEqual(
-      await page.run('return [...document.querySelectorAll(".entry-header")].map((h) => h.textContent.replace(/\\s+/g, " ").trim())'),
+    await page.expect(
+      'return [...document.querySelectorAll(".entry-header")].map((h) => h.textContent.replace(/\\s+/g, " ").trim())',
       ['◎ Context × 3', '□ Task × 1'],
     );
     const box = await page.call('POST', '/element', { using: 'css selector', value: '.entry-description' });
@@ -232,8 +232,8 @@ export function panelCases({ test, until }) {
       3000,
     );
     assert.deepEqual(stored.find(([stepType]) => stepType === 'context'), ['context', 'Company facts']);
-    assert.equal(await page.run('return document.querySelector(".entry-description").value'), 'Company facts');
-    assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
+    await page.expect('return document.querySelector(".entry-description").value', 'Company facts');
+    await page.expect('return document.querySelector(".status-indicator").textContent', 'Unsaved changes');
     await page.screenshot('library-panel');
   });
 
@@ -249,13 +249,13 @@ export function panelCases({ test, until }) {
     await page.run('document.querySelector(".row").focus()');
     await page.press(' ');
     await page.settle();
-    assert.equal(await page.run('return document.querySelector(".panel-body").scrollTop'), 0);
-    assert.deepEqual(
-      await page.run('return [...document.querySelectorAll(".row")].slice(0, 3).map((r) => r.textContent.replace(/\\s+/g, " ").trim())'),
+    await page.expect('return document.querySelector(".panel-body").scrollTop', 0);
+    await page.expect(
+      'return [...document.querySelectorAll(".row")].slice(0, 3).map((r) => r.textContent.replace(/\\s+/g, " ").trim())',
       ['▼ 📂 Review', '□ Approve', '□ Draft'],
     );
-    assert.equal(await page.run('return window.__frame.service("selection").get()[0]?.id'), reviewId);
-    assert.equal(await page.run('return document.querySelector(".row").classList.contains("selected")'), true);
+    await page.expect('return window.__frame.service("selection").get()[0]?.id', reviewId);
+    await page.expect('return document.querySelector(".row").classList.contains("selected")', true);
     await page.screenshot('outline-panel');
   });
 
@@ -275,7 +275,7 @@ export function panelCases({ test, until }) {
     assert.equal(await rootId(), 'Process_1');
     await page.run('document.querySelectorAll(".row")[2].click()');
     await until(async () => (await rootId()) === 'Sub_plane', 'the inner element’s plane');
-    assert.deepEqual(await page.run('return window.__frame.service("selection").get().map((e) => e.id)'), []);
+    await page.expect('return window.__frame.service("selection").get().map((e) => e.id)', []);
   });
 
   test('help: the entry of the selected element, and the diagram once the selection is emptied', async (page, url) => {
@@ -284,7 +284,7 @@ export function panelCases({ test, until }) {
     const [taskId] = await addShapes(page, [{ type: 'bpmn:Task', stepType: 'decision-record' }]);
     await page.run('const f = window.__frame; f.service("selection").select(f.service("elementRegistry").get(arguments[0]));', taskId);
     await until(() => page.run('return document.querySelector(".type-name")?.textContent === "Decision Record"'), 'the help entry');
-    assert.equal(await page.run('return document.querySelectorAll(".field-item").length'), 6);
+    await page.expect('return document.querySelectorAll(".field-item").length', 6);
     await page.run('window.__frame.service("selection").select(null)');
     await until(() => page.run('return document.querySelector(".type-name")?.textContent === "Diagram"'), 'the diagram entry');
     await page.screenshot('help-panel');

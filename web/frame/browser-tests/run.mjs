@@ -40,6 +40,19 @@ class Browser {
   run(script, ...args) {
     return this.call('POST', '/execute/sync', { script, args });
   }
+  // Fails unless what the script returns equals `expected`. The page compares
+  // with the engine suites' strict equality before the value becomes JSON,
+  // which would lose undefined, NaN, -0, Sets and Maps.
+  async expect(script, expected, { what = 'value', args = [] } = {}) {
+    const difference = await this.run(
+      `const [args, expected, what] = arguments;
+       return window.__frame.difference((function () { ${script}\n }).apply(null, args), expected, what);`,
+      args,
+      expected,
+      what,
+    );
+    if (difference !== null) throw new assert.AssertionError({ message: difference });
+  }
   async open(url) {
     await this.call('POST', '/url', { url });
     await until(() => this.run('return window.__frame?.record.readyAt > 0'), 'the page start-up');
@@ -123,14 +136,10 @@ test('first start: the guide covers the window and walks its five steps', async 
   assert.deepEqual([overlay.x, overlay.y, overlay.width, overlay.height], [0, 0, overlay.vw, overlay.vh]);
   // Over everything: also over the quick bar, whose own stacking level is higher.
   const quickBar = await page.rect('.quick-bar');
-  assert.equal(
-    await page.run(
-      'return document.elementFromPoint(arguments[0], arguments[1])?.closest(".overlay") !== null',
-      quickBar.x + quickBar.width / 2,
-      quickBar.y + quickBar.height / 2,
-    ),
+  await page.expect(
+    'return document.elementFromPoint(arguments[0], arguments[1])?.closest(".overlay") !== null',
     true,
-    'the guide lies over the quick bar',
+    { what: 'the guide lies over the quick bar', args: [quickBar.x + quickBar.width / 2, quickBar.y + quickBar.height / 2] },
   );
   const labels = [];
   for (let step = 1; step <= 5; step++) {
@@ -142,9 +151,9 @@ test('first start: the guide covers the window and walks its five steps', async 
   }
   assert.deepEqual(labels, ['Step 1 of 5', 'Step 2 of 5', 'Step 3 of 5', 'Step 4 of 5', 'Step 5 of 5']);
   await page.press(KEY.escape);
-  assert.equal(await page.run('return document.querySelector(".overlay")'), null);
-  assert.equal(await page.run('return localStorage.getItem("kiv-guide-seen")'), '1');
-  assert.deepEqual(await page.run('return window.__frame.record.titles'), ['KIV Strovo 0.4.6']);
+  await page.expect('return document.querySelector(".overlay")', null);
+  await page.expect('return localStorage.getItem("kiv-guide-seen")', '1');
+  await page.expect('return window.__frame.record.titles', ['KIV Strovo 0.4.6']);
 });
 
 test('layout: status bar, activity bar, its buttons and a side panel have their sizes', async (page, url) => {
@@ -160,21 +169,21 @@ test('layout: status bar, activity bar, its buttons and a side panel have their 
   assert.deepEqual([button.width, button.height], [42, 42]);
   const guideButton = await page.rect('.guide-btn');
   assert.ok(guideButton.y + guideButton.height > status.y - 20, 'the guide button sits at the bottom of the bar');
-  assert.equal(await page.run('return getComputedStyle(document.querySelector(".djs-palette")).display'), 'none');
+  await page.expect('return getComputedStyle(document.querySelector(".djs-palette")).display', 'none');
   await page.click('.activity-btn[title="Types"]');
   const panel = await page.rect('.side-panel');
   assert.equal(panel.width, 300);
   assert.equal((await page.rect('.panel-header')).height, 50);
   assert.equal(panel.x + panel.width, bar.x);
-  assert.deepEqual(
-    await page.run(`return [...document.querySelectorAll('.activity-btn')].map((b) => b.classList.contains('active'))`),
+  await page.expect(
+    `return [...document.querySelectorAll('.activity-btn')].map((b) => b.classList.contains('active'))`,
     [false, true, false, false, false, false],
   );
   await until(() => page.run(ALL_ANIMATIONS_FINISHED), 'the button\'s transition');
-  assert.equal(await page.run('return getComputedStyle(document.querySelector(".activity-btn.active")).color'), 'rgb(37, 99, 235)');
+  await page.expect('return getComputedStyle(document.querySelector(".activity-btn.active")).color', 'rgb(37, 99, 235)');
   await page.screenshot('types-panel-open');
   await page.click('.activity-btn[title="Types"]');
-  assert.equal(await page.run('return document.querySelector(".side-panel")'), null);
+  await page.expect('return document.querySelector(".side-panel")', null);
 });
 
 test('the largest reference diagram opens as the pending file and saves with Ctrl+S, once', async (page, url) => {
@@ -197,7 +206,7 @@ test('the largest reference diagram opens as the pending file and saves with Ctr
   const after = await page.run('return window.__frame.record');
   assert.equal(after.writes.length, 1);
   measurements[`save of ${LARGEST_REFERENCE}, key to write (ms)`] = Math.round(after.writes[0].at - after.keyDownAt);
-  assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Saved');
+  await page.expect('return document.querySelector(".status-indicator").textContent', 'Saved');
   const saved = await page.run('return window.__frame.fileText(window.__frame.pendingPath)');
   for (const id of before.filter((id) => !id.endsWith('_label') && !id.startsWith('__'))) {
     assert.ok(saved.includes(`id="${id}"`), `the saved file keeps ${id}`);
@@ -210,13 +219,13 @@ test('Ctrl+Z on the focused canvas undoes one step, not two', async (page, url) 
   const depthAtStart = await page.run('return window.__frame.undoDepth()');
   const task = await page.run('return window.__frame.shapeCenter("bpmn:Task")');
   await page.clickAt(task.x, task.y);
-  assert.equal(await page.run('return document.activeElement?.closest(".djs-container") !== null'), true, 'the canvas has the focus');
+  await page.expect('return document.activeElement?.closest(".djs-container") !== null', true, { what: 'the canvas has the focus' });
   await page.press(KEY.right);
   await page.press(KEY.right);
-  assert.equal(await page.run('return window.__frame.undoDepth()'), depthAtStart + 2);
+  await page.expect('return window.__frame.undoDepth()', depthAtStart + 2);
   await page.press('z', KEY.control);
-  assert.equal(await page.run('return window.__frame.undoDepth()'), depthAtStart + 1);
-  assert.equal(await page.run('return document.querySelector(".status-indicator").textContent'), 'Unsaved changes');
+  await page.expect('return window.__frame.undoDepth()', depthAtStart + 1);
+  await page.expect('return document.querySelector(".status-indicator").textContent', 'Unsaved changes');
 });
 
 panelCases({ test, until, sleep, KEY });

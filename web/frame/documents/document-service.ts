@@ -11,6 +11,7 @@ import {
   writeTextFile,
   type DialogFilter,
 } from '../bridge';
+import { failed, succeeded, type FileFailure, type FileOutcome } from './file-outcome';
 
 export const DIAGRAM_FILTERS: readonly DialogFilter[] = [
   { name: 'KIV Strovo', extensions: ['kiv'] },
@@ -27,75 +28,67 @@ export interface PickedDiagram {
   xml: string;
 }
 
-export type WriteOutcome = { ok: true } | { ok: false; error: string };
-
-/** The file picked in the open dialog could not be read. */
-export class DiagramReadError extends Error {
-  constructor(
-    readonly path: string,
-    readonly reason: string,
-  ) {
-    super(reason);
-  }
-}
-
-/** A write to a path picked in the save dialog failed. */
-export class DiagramWriteError extends Error {
-  constructor(
-    readonly path: string,
-    readonly reason: string,
-  ) {
-    super(reason);
-  }
-}
-
+/**
+ * The shell's side of the file flows. Every answer is an outcome: a refused
+ * dialog, read, write or window command is a failure in it, never a rejection.
+ */
 export interface DocumentService {
-  /** The picked file and its text, or null when cancelled; a failed read rejects with DiagramReadError. */
-  pickDiagramToOpen(): Promise<PickedDiagram | null>;
-  readDiagramFile(path: string): Promise<string>;
-  /** Never rejects: a failure answers with the shell's text. */
-  writeDiagramFile(path: string, text: string): Promise<WriteOutcome>;
-  /** The chosen path once written, or null when cancelled; a failed write rejects with DiagramWriteError. */
-  saveDiagramAsDialog(text: string): Promise<string | null>;
+  /** The picked file and its text, or null when cancelled. */
+  pickDiagramToOpen(): Promise<FileOutcome<PickedDiagram | null>>;
+  readDiagramFile(path: string): Promise<FileOutcome<string>>;
+  writeDiagramFile(path: string, text: string): Promise<FileOutcome>;
+  /** The chosen path once the text is written there, or null when cancelled. */
+  saveDiagramAsDialog(text: string): Promise<FileOutcome<string | null>>;
   /** Null also when the shell cannot answer. */
   fetchPendingFile(): Promise<string | null>;
   /** Not awaited; failures are ignored. */
   reportWindowFile(path: string | null): void;
-  openNewWindow(x: number, y: number): Promise<void>;
-  openFileInNewWindow(path: string, x: number, y: number): Promise<void>;
+  openNewWindow(x: number, y: number): Promise<FileOutcome>;
+  openFileInNewWindow(path: string, x: number, y: number): Promise<FileOutcome>;
 }
 
-async function writeDiagramFile(path: string, text: string): Promise<WriteOutcome> {
+/** The shell's answer, or its refusal as the failure `refused` makes of its text. */
+async function answer<T>(call: () => Promise<T>, refused: (reason: string) => FileFailure): Promise<FileOutcome<T>> {
   try {
-    await writeTextFile(path, text);
-    return { ok: true };
+    return succeeded(await call());
   } catch (error) {
-    return { ok: false, error: errorText(error) };
+    return failed(refused(errorText(error)));
   }
 }
 
+const readFile = (path: string) =>
+  answer(() => readTextFile(path), (reason) => ({ kind: 'read', path, reason }));
+
+const writeFile = (path: string, text: string) =>
+  answer(() => writeTextFile(path, text), (reason) => ({ kind: 'write', path, reason }));
+
+const dialogRefused = (reason: string): FileFailure => ({ kind: 'dialog', reason });
+const windowRefused = (reason: string): FileFailure => ({ kind: 'window', reason });
+
 export const documentService: DocumentService = {
   async pickDiagramToOpen() {
-    const path = await openDialog({ title: OPEN_DIALOG_TITLE, filters: [...OPEN_FILTERS] });
-    if (path === null) return null;
-    try {
-      return { path, xml: await readTextFile(path) };
-    } catch (error) {
-      throw new DiagramReadError(path, errorText(error));
-    }
+    const picked = await answer(
+      () => openDialog({ title: OPEN_DIALOG_TITLE, filters: [...OPEN_FILTERS] }),
+      dialogRefused,
+    );
+    if (!picked.ok) return picked;
+    const path = picked.value;
+    if (path === null) return succeeded(null);
+    const read = await readFile(path);
+    return read.ok ? succeeded({ path, xml: read.value }) : read;
   },
-  readDiagramFile: (path) => readTextFile(path),
-  writeDiagramFile,
+  readDiagramFile: readFile,
+  writeDiagramFile: writeFile,
   async saveDiagramAsDialog(text) {
-    const path = await saveDialog({
-      title: SAVE_AS_DIALOG_TITLE,
-      defaultPath: SAVE_AS_DEFAULT_PATH,
-      filters: [...DIAGRAM_FILTERS],
-    });
-    if (path === null) return null;
-    const outcome = await writeDiagramFile(path, text);
-    if (!outcome.ok) throw new DiagramWriteError(path, outcome.error);
-    return path;
+    const chosen = await answer(
+      () => saveDialog({ title: SAVE_AS_DIALOG_TITLE, defaultPath: SAVE_AS_DEFAULT_PATH, filters: [...DIAGRAM_FILTERS] }),
+      dialogRefused,
+    );
+    if (!chosen.ok) return chosen;
+    const path = chosen.value;
+    if (path === null) return chosen;
+    const written = await writeFile(path, text);
+    return written.ok ? succeeded(path) : written;
   },
   async fetchPendingFile() {
     try {
@@ -108,6 +101,6 @@ export const documentService: DocumentService = {
   reportWindowFile(path) {
     setWindowFile(path).catch(() => undefined);
   },
-  openNewWindow: (x, y) => openNewWindow(x, y),
-  openFileInNewWindow: (path, x, y) => openFileInNewWindow(path, x, y),
+  openNewWindow: (x, y) => answer(() => openNewWindow(x, y), windowRefused),
+  openFileInNewWindow: (path, x, y) => answer(() => openFileInNewWindow(path, x, y), windowRefused),
 };

@@ -1,15 +1,16 @@
-// New, Open, Save, Save As and loading a file handed to the window. Every
-// flow catches its own failures: a failed step ends the flow and leaves the
-// document as it was.
+// New, Open, Save, Save As and loading a file handed to the window. Each
+// step answers an outcome; a failed step ends the flow, leaves the document
+// as it was and is told to the user as its kind asks.
 import { get } from 'svelte/store';
-import type { EditorHandle } from '../../editor/diagram-editor';
+import type { EditorHandle, ImportResult } from '../../editor/diagram-editor';
 import type { AppStore, DocumentStore } from '../stores';
 import { errorText, type PhysicalPosition } from '../bridge';
 import { consoleErrorLog, logFailure, type ErrorLog } from '../flow-boundary';
 import { nextWindowPosition } from './cascade';
 import { ChangeCounter } from './change-counter';
-import { DiagramReadError, DiagramWriteError, type DocumentService, type PickedDiagram } from './document-service';
-import { contentDropped, openFailed, saveFailed, type DialogText } from './messages';
+import type { DocumentService } from './document-service';
+import { done, failed, succeeded, type FileOutcome } from './file-outcome';
+import { contentDropped, EDITOR_NOT_READY, failureMessage, type DialogText } from './messages';
 
 export interface FileFlowsOptions {
   docs: DocumentService;
@@ -24,10 +25,16 @@ export interface FileFlowsOptions {
   logError?: ErrorLog;
 }
 
-class ImportFailure extends Error {}
+const NOT_A_DIAGRAM = 'The file is not a diagram this program can show.';
 
-/** The editor could not write the diagram as text. */
-class ExportFailure extends Error {}
+/** The editor's answer to an import; an import that rejects counts as failed. */
+async function imported(editor: EditorHandle, xml: string): Promise<ImportResult> {
+  try {
+    return await editor.importXml(xml);
+  } catch (error) {
+    return { migrated: false, ok: false, error: errorText(error) };
+  }
+}
 
 export class FileFlows {
   readonly #o: FileFlowsOptions;
@@ -60,76 +67,60 @@ export class FileFlows {
   }
 
   async newDocument(): Promise<void> {
-    await this.#guard('New', async () => {
+    await this.#run('New', async () => {
       const { x, y } = await this.#cascade();
-      await this.#o.docs.openNewWindow(x, y);
+      return this.#o.docs.openNewWindow(x, y);
     });
   }
 
   async openDocument(): Promise<void> {
-    await this.#guard('Open', async () => {
-      const picked = await this.#pickedOrTold();
-      if (!picked) return;
+    await this.#run('Open', async () => {
+      const picked = await this.#o.docs.pickDiagramToOpen();
+      if (!picked.ok) return picked;
+      if (picked.value === null) return done;
+      const { path, xml } = picked.value;
       this.#o.applyPendingEdits();
-      if (!this.isPristine()) {
-        await this.#openInNewWindow(picked.path);
-        return;
-      }
-      try {
-        await this.#putIntoWindow(picked.path, picked.xml);
-      } catch (error) {
-        if (!(error instanceof ImportFailure)) throw error;
-        await this.#tell(openFailed(picked.path, error.message));
-      }
+      return this.isPristine() ? this.#putIntoWindow(path, xml) : this.#openInNewWindow(path);
     });
   }
 
   async saveDocument(): Promise<void> {
-    await this.#guard('Save', async () => {
+    await this.#run('Save', async () => {
       this.#o.applyPendingEdits();
-      const text = await this.#exportedOrTold();
-      if (text === null) return;
+      const exported = await this.#exported();
+      if (!exported.ok) return exported;
       const path = this.filePath();
-      if (!path) {
-        await this.#saveAs();
-        return;
-      }
+      // Untitled: Save As, with the text taken here.
+      if (!path) return this.#saveAs(exported.value);
       const before = this.#changes.value;
-      const outcome = await this.#o.docs.writeDiagramFile(path, text);
-      if (!outcome.ok) {
-        await this.#tell(saveFailed(path, outcome.error));
-        return;
-      }
-      if (this.#changes.value === before) this.#o.documents.markClean();
+      const written = await this.#o.docs.writeDiagramFile(path, exported.value);
+      if (written.ok && this.#changes.value === before) this.#o.documents.markClean();
+      return written;
     });
   }
 
   async saveDocumentAs(): Promise<void> {
-    await this.#guard('Save As', async () => {
+    await this.#run('Save As', async () => {
       this.#o.applyPendingEdits();
-      await this.#saveAs();
+      const exported = await this.#exported();
+      return exported.ok ? this.#saveAs(exported.value) : exported;
     });
   }
 
   /**
    * Loads a file handed to this window; only the first call does anything.
-   * A failed read rejects; a file that cannot be imported rejects too and
-   * leaves the window as it was.
+   * A file that cannot be read or imported leaves the window as it was.
    */
-  async loadFile(path: string): Promise<void> {
-    if (this.#loadMark) return;
+  async loadFile(path: string): Promise<FileOutcome> {
+    if (this.#loadMark) return done;
     this.#loadMark = true;
-    const text = await this.#o.docs.readDiagramFile(path);
-    await this.#putIntoWindow(path, text);
+    const read = await this.#o.docs.readDiagramFile(path);
+    return read.ok ? this.#putIntoWindow(path, read.value) : read;
   }
 
   /** `loadFile` whose failure is shown as "Open Failed". */
   async loadFileShowingFailure(path: string): Promise<void> {
-    try {
-      await this.loadFile(path);
-    } catch (error) {
-      await this.#tell(openFailed(path, errorText(error)));
-    }
+    await this.#run('Open', () => this.loadFile(path));
   }
 
   /** "file:open-request": here when this window is pristine, else in a new window. */
@@ -138,40 +129,34 @@ export class FileFlows {
       await this.loadFileShowingFailure(path);
       return;
     }
-    await this.#guard('Open in a new window', () => this.#openInNewWindow(path));
+    await this.#run('Open in a new window', () => this.#openInNewWindow(path));
   }
 
-  async #saveAs(): Promise<void> {
-    const text = await this.#exportedOrTold();
-    if (text === null) return;
+  /** Save As of a text already taken from the editor. */
+  async #saveAs(text: string): Promise<FileOutcome> {
     const before = this.#changes.value;
-    let path: string | null;
-    try {
-      path = await this.#o.docs.saveDiagramAsDialog(text);
-    } catch (error) {
-      if (!(error instanceof DiagramWriteError)) throw error;
-      await this.#tell(saveFailed(error.path, error.reason));
-      return;
-    }
-    if (path === null) return;
+    const chosen = await this.#o.docs.saveDiagramAsDialog(text);
+    if (!chosen.ok) return chosen;
+    const path = chosen.value;
+    if (path === null) return done;
     const unchanged = this.#changes.value === before;
     const { documents } = this.#o;
     documents.setFilePath(path);
     // Edits made while the dialog was open are not in the file.
     if (unchanged) documents.markClean();
     this.#recordFile(path);
+    return done;
   }
 
-  /** Rejects with ImportFailure when the editor cannot show the text. */
-  async #putIntoWindow(path: string, text: string): Promise<void> {
+  async #putIntoWindow(path: string, text: string): Promise<FileOutcome> {
     const editor = this.#o.editor();
-    if (!editor) throw new ImportFailure('The editor is not ready.');
+    if (!editor) return failed({ kind: 'import', path, reason: EDITOR_NOT_READY });
     const before = get(this.#o.documents);
-    const restoreXml = this.isPristine() ? this.#o.blankDiagramXml() : await this.#documentTextOrNull();
-    const result = await editor.importXml(text);
+    const restoreXml = this.isPristine() ? this.#o.blankDiagramXml() : await this.#textToRestore();
+    const result = await imported(editor, text);
     if (result.ok === false) {
       await this.#restore(editor, restoreXml, before);
-      throw new ImportFailure(result.error ?? 'The file is not a diagram this program can show.');
+      return failed({ kind: 'import', path, reason: result.error ?? NOT_A_DIAGRAM });
     }
     const { documents } = this.#o;
     documents.setFilePath(path);
@@ -180,18 +165,15 @@ export class FileFlows {
     this.#recordFile(path);
     // Once per opening: a later save writes the file without what was left out.
     if (result.dropped) await this.#tell(contentDropped(path, result.dropped));
+    return done;
   }
 
   // A failed import may already have emptied the canvas: show the diagram
   // from before again, with the document state it had.
   async #restore(editor: EditorHandle, xml: string | null, before: { filePath: string | null; isDirty: boolean }) {
     if (xml !== null) {
-      try {
-        const restored = await editor.importXml(xml);
-        if (restored.ok === false) this.#logError('Restoring the diagram failed:', restored.error);
-      } catch (error) {
-        this.#logError('Restoring the diagram failed:', error);
-      }
+      const restored = await imported(editor, xml);
+      if (restored.ok === false) this.#logError('Restoring the diagram failed:', restored.error);
     }
     const { documents } = this.#o;
     documents.setFilePath(before.filePath);
@@ -209,57 +191,33 @@ export class FileFlows {
     this.#o.docs.reportWindowFile(path);
   }
 
-  async #openInNewWindow(path: string): Promise<void> {
+  async #openInNewWindow(path: string): Promise<FileOutcome> {
     const { x, y } = await this.#cascade();
-    await this.#o.docs.openFileInNewWindow(path, x, y);
+    return this.#o.docs.openFileInNewWindow(path, x, y);
   }
 
   #cascade(): Promise<PhysicalPosition> {
     return nextWindowPosition(this.#o.outerPosition);
   }
 
-  /** The editor's text, or null for no editor or an empty text; rejects with ExportFailure. */
-  async #documentText(): Promise<string | null> {
+  /** The document's text to save, taken once per flow. */
+  async #exported(): Promise<FileOutcome<string>> {
+    const path = this.filePath();
     const editor = this.#o.editor();
-    if (!editor) return null;
+    if (!editor) return failed({ kind: 'no-editor', path });
     let text: string | null;
     try {
       text = await editor.getXml();
     } catch (error) {
       this.#logError('Exporting the diagram failed:', error);
-      throw new ExportFailure(errorText(error));
+      return failed({ kind: 'export', path, reason: errorText(error) });
     }
-    return text ? text : null;
+    return text ? succeeded(text) : failed({ kind: 'no-text', path });
   }
 
-  async #documentTextOrNull(): Promise<string | null> {
-    try {
-      return await this.#documentText();
-    } catch {
-      return null;
-    }
-  }
-
-  /** The text to save; a writer that fails is shown as "Save Failed" and gives null. */
-  async #exportedOrTold(): Promise<string | null> {
-    try {
-      return await this.#documentText();
-    } catch (error) {
-      if (!(error instanceof ExportFailure)) throw error;
-      await this.#tell(saveFailed(this.filePath(), error.message));
-      return null;
-    }
-  }
-
-  /** The picked file; a read that fails is shown as "Open Failed" and gives null. */
-  async #pickedOrTold(): Promise<PickedDiagram | null> {
-    try {
-      return await this.#o.docs.pickDiagramToOpen();
-    } catch (error) {
-      if (!(error instanceof DiagramReadError)) throw error;
-      await this.#tell(openFailed(error.path, error.reason));
-      return null;
-    }
+  async #textToRestore(): Promise<string | null> {
+    const exported = await this.#exported();
+    return exported.ok ? exported.value : null;
   }
 
   async #tell(text: DialogText): Promise<void> {
@@ -270,7 +228,18 @@ export class FileFlows {
     }
   }
 
-  #guard(flow: string, run: () => Promise<void>): Promise<void> {
-    return logFailure(flow, run, this.#logError);
+  /** Runs one flow: a failed step is told as its kind asks, a fault is logged. */
+  #run(flow: string, step: () => Promise<FileOutcome<unknown>>): Promise<void> {
+    return logFailure(
+      flow,
+      async () => {
+        const outcome = await step();
+        if (outcome.ok) return;
+        const text = failureMessage(outcome.failure);
+        if (text) await this.#tell(text);
+        else this.#logError(`${flow} failed:`, outcome.failure);
+      },
+      this.#logError,
+    );
   }
 }

@@ -20,9 +20,10 @@ describe('loadFile', () => {
   it('keeps its mark after a failed read', async () => {
     page = new FrameFixture({ files });
     await page.start();
-    await expect(page.controller.flows.loadFile('/h/missing.kiv')).rejects.toBe(
-      'failed to open file at path: /h/missing.kiv',
-    );
+    await expect(page.controller.flows.loadFile('/h/missing.kiv')).resolves.toEqual({
+      ok: false,
+      failure: { kind: 'read', path: '/h/missing.kiv', reason: 'failed to open file at path: /h/missing.kiv' },
+    });
     page.emit('file:open', '/h/a.kiv');
     await page.settle();
     expect(page.commands('plugin:fs|read_text_file')).toHaveLength(1);
@@ -40,6 +41,41 @@ describe('loadFile', () => {
     expect(page.editor.imported.at(-1)).toBe('<mine/>');
     expect(page.document()).toEqual({ filePath: '/h/mine.kiv', isDirty: true });
     expect(page.messages.map((m) => m.message)).toEqual(['Could not open "a.kiv":\n\nbad']);
+  });
+});
+
+describe('a handed file that cannot be shown', () => {
+  it.each([
+    ['cannot be read', '/h/missing.kiv', () => undefined, 'failed to open file at path: /h/missing.kiv'],
+    [
+      'is refused by the editor',
+      '/h/a.kiv',
+      () => page.editor.importAnswers.push({ migrated: false, ok: false, error: 'unparsable XML' }),
+      'unparsable XML',
+    ],
+    [
+      'makes the import reject',
+      '/h/a.kiv',
+      () =>
+        page.editor.importAnswers.push(() => {
+          throw new Error('renderer gone');
+        }),
+      'renderer gone',
+    ],
+    ['finds no editor', '/h/a.kiv', () => void (page.editorReady = false), 'The editor is not ready.'],
+  ])('%s: "Open Failed" with the reason, and the window keeps its diagram', async (_case, path, prepare, reason) => {
+    page = new FrameFixture({ files });
+    await page.start();
+    const shown = page.editor.shown;
+    prepare();
+    page.emit('file:open', path);
+    await page.settle();
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    expect(page.messages).toEqual([{ title: 'Open Failed', message: `Could not open "${name}":\n\n${reason}`, kind: 'error' }]);
+    expect(page.editor.shown).toBe(shown);
+    expect(page.document()).toEqual({ filePath: null, isDirty: false });
+    expect(page.recentPaths()).toEqual([]);
+    expect(page.commands('set_window_file')).toEqual([]);
   });
 });
 

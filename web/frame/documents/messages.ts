@@ -2,6 +2,7 @@
 import { errorExcerpt } from '../../editor/diagram-editor/error-excerpt';
 import type { DroppedContent, DroppedItem } from '../../editor/moddle/dropped-content';
 import { fileName, titleFor } from '../stores';
+import type { FileFailure } from './file-outcome';
 
 export interface DialogText {
   title: string;
@@ -20,6 +21,31 @@ export const saveFailed = (path: string | null, error: string): DialogText => ({
   title: 'Save Failed',
   message: `Could not save "${titleFor(path)}":\n\n${errorExcerpt(error)}`,
 });
+
+export const EDITOR_NOT_READY = 'The editor is not ready.';
+export const NO_TEXT_TO_SAVE = 'The editor gave no text to save.';
+
+/**
+ * What the user is told of a failed step: a file that could not be opened or
+ * saved says so; a dialog or window the shell could not show tells nobody.
+ */
+export function failureMessage(failure: FileFailure): DialogText | null {
+  switch (failure.kind) {
+    case 'dialog':
+    case 'window':
+      return null;
+    case 'read':
+    case 'import':
+      return openFailed(failure.path, failure.reason);
+    case 'no-editor':
+      return saveFailed(failure.path, EDITOR_NOT_READY);
+    case 'no-text':
+      return saveFailed(failure.path, NO_TEXT_TO_SAVE);
+    case 'export':
+    case 'write':
+      return saveFailed(failure.path, failure.reason);
+  }
+}
 
 const itemLine = ({ kind, id }: DroppedItem) => `\u2022 ${kind}${id === undefined ? '' : ` "${id}"`}`;
 

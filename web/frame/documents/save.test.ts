@@ -26,22 +26,27 @@ async function dirtyPage(filePath: string | null = null) {
 
 describe('Save', () => {
   it.each([
-    ['no text', () => null],
-    ['an empty text', () => ''],
+    ['no editor', () => void (page.editorReady = false), 'The editor is not ready.'],
+    ['no text', () => void (page.editor.exported = null), 'The editor gave no text to save.'],
+    ['an empty text', () => void (page.editor.exported = ''), 'The editor gave no text to save.'],
     [
       'a failing writer',
-      () => {
-        throw new Error('cannot serialise');
-      },
+      () =>
+        void (page.editor.exported = () => {
+          throw new Error('cannot serialise');
+        }),
+      'cannot serialise',
     ],
-  ])('with %s shows no dialog and writes nothing', async (_case, exported) => {
+  ])('with %s says so, shows no save dialog and writes nothing', async (_case, prepare, reason) => {
     await dirtyPage(FLOW);
-    page.editor.exported = exported;
+    prepare();
     await page.controller.flows.saveDocument();
     await page.controller.flows.saveDocumentAs();
     expect(page.disk.size).toBe(0);
     expect(page.commands('plugin:dialog|save')).toEqual([]);
     expect(page.document()).toEqual({ filePath: FLOW, isDirty: true });
+    const told = { title: 'Save Failed', message: `Could not save "flow.kiv":\n\n${reason}`, kind: 'error' };
+    expect(page.messages).toEqual([told, told]);
   });
 
   it('of a titled document writes the text there and marks it clean, recording nothing', async () => {
@@ -98,8 +103,19 @@ describe('Save', () => {
     page.saveAnswers.push(null);
     await page.controller.flows.saveDocument();
     expect(page.commands('plugin:dialog|save')).toEqual([SAVE_DIALOG]);
-    expect(page.editor.calls.filter((c) => c === 'getXml')).toHaveLength(2);
+    expect(page.editor.calls.filter((c) => c === 'getXml')).toHaveLength(1);
     expect(page.document()).toEqual({ filePath: null, isDirty: true });
+  });
+
+  it('of an untitled document writes the one text it took, and marks clean', async () => {
+    await dirtyPage();
+    let exports = 0;
+    page.editor.exported = () => `<export n="${++exports}"/>`;
+    page.saveAnswers.push('/h/new.kiv');
+    await page.controller.flows.saveDocument();
+    expect(exports).toBe(1);
+    expect(page.fileText('/h/new.kiv')).toBe('<export n="1"/>');
+    expect(page.document()).toEqual({ filePath: '/h/new.kiv', isDirty: false });
   });
 });
 
@@ -166,6 +182,17 @@ describe('Save As', () => {
     expect(page.commands('set_window_file')).toEqual([]);
     expect(page.messages.map((m) => m.title)).toEqual(['Save Failed']);
     expect(page.messages[0].message).toContain('Could not save "locked.kiv":\n\n');
+  });
+
+  it('whose dialog the shell cannot show says nothing and keeps the document', async () => {
+    await dirtyPage(FLOW);
+    page.shell.on('plugin:dialog|save', () => {
+      throw 'no display';
+    });
+    await page.controller.flows.saveDocumentAs();
+    expect(page.messages).toEqual([]);
+    expect(page.disk.size).toBe(0);
+    expect(page.document()).toEqual({ filePath: FLOW, isDirty: true });
   });
 
   it('takes the new path but stays dirty when the document changed during the dialog', async () => {

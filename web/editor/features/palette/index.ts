@@ -1,2 +1,16 @@
-export { default } from './CustomPalette';
-export { default as EntrylessPalette } from './EntrylessPalette';
+import ToolkitPaletteModule from 'bpmn-js/lib/features/palette';
+import EmptyPaletteProvider from './EmptyPaletteProvider';
+import EntrylessPalette from './EntrylessPalette';
+
+export { EmptyPaletteProvider, EntrylessPalette };
+
+/**
+ * The toolkit's palette with no entries: its provider's entries are taken
+ * out, since the product's bars offer the tools and the kinds.
+ */
+export default {
+  __depends__: [ToolkitPaletteModule],
+  __init__: ['emptyPaletteProvider'],
+  palette: ['type', EntrylessPalette],
+  emptyPaletteProvider: ['type', EmptyPaletteProvider],
+};
