@@ -3,7 +3,7 @@
 import { editorModules } from '../features';
 import KeepFileDiModule from '../file-di';
 import type { KindSource } from '../kind-lookup';
-import FileFormatModule, { installFileReading, kivModdleDescriptor, type FileModdle } from '../moddle';
+import FileFormatModule, { kivModdleDescriptor } from '../moddle';
 import { selectionStore } from '../selection';
 import EditorModeler from '../writer/EditorModeler';
 import XmlSafeTextModule from '../xml-safe-text';
@@ -16,7 +16,6 @@ export function createModeler(container: HTMLElement, kinds: KindSource): Editor
     additionalModules: [...editorModules(kinds), FileFormatModule, KeepFileDiModule, XmlSafeTextModule],
     moddleExtensions: { kiv: kivModdleDescriptor },
   });
-  installFileReading(modeler.get<FileModdle>('moddle'));
   // The toolkit's logo links to its maker's site: the pointer reaches it,
   // Tab does not, so that the keys go through the window's own controls.
   container.querySelector('.bjs-powered-by')?.setAttribute('tabindex', '-1');

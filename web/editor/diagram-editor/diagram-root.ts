@@ -5,6 +5,7 @@
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 export interface RootElement {
+  id: string;
   type: string;
   businessObject?: any;
 }

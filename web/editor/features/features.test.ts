@@ -7,9 +7,9 @@ import { create } from 'diagram-js/lib/model';
 import { kindLookupOver } from '../kind-lookup';
 import { kind, TEST_KINDS } from '../test-support/kinds';
 import { createModdle } from '../test-support/moddle';
+import PlainAttributeCopy from '../toolkit-services/PlainAttributeCopy';
 import { TrimmedContextPadProvider } from './context-pad';
 import { EmptyPaletteProvider } from './palette';
-import PlainAttributeCopy from './plain-attributes/PlainAttributeCopy';
 import { FALLBACK_LOOK, taskLook } from './renderer';
 import { canResizeTask } from './rules';
 

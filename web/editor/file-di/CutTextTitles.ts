@@ -1,14 +1,11 @@
 // An element whose drawn text was cut shows its whole text on hover: a
 // <title> first in its graphics, which the engine shows as a tooltip.
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { getLabel } from 'bpmn-js/lib/util/LabelUtil';
 import { isCut } from './drawn-text';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 export const CUT_TEXT_TITLE_CLASS = 'kiv-cut-text';
-
-interface EventBusLike {
-  on(events: string[], listener: (event: { element: any; gfx?: SVGElement }) => void): void;
-}
 
 function showWhole(element: any, gfx: SVGElement | undefined): void {
   if (!gfx) return;
@@ -34,8 +31,8 @@ function showWhole(element: any, gfx: SVGElement | undefined): void {
 export default class CutTextTitles {
   static $inject = ['eventBus'];
 
-  constructor(eventBus: EventBusLike) {
-    eventBus.on(['shape.added', 'shape.changed', 'connection.added', 'connection.changed'], ({ element, gfx }) =>
+  constructor(eventBus: EventBus) {
+    eventBus.on(['shape.added', 'shape.changed', 'connection.added', 'connection.changed'], ({ element, gfx }: { element: any; gfx?: SVGElement }) =>
       showWhole(element, gfx),
     );
   }

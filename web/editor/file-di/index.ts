@@ -1,7 +1,6 @@
 import WriterModule from '../writer';
 import CutTextTitles from './CutTextTitles';
 import DrawableDiImporter from './DrawableDiImporter';
-import FiniteTextRenderer from './FiniteTextRenderer';
 import KeepFileDi from './KeepFileDi';
 
 export default {
@@ -10,5 +9,4 @@ export default {
   cutTextTitles: ['type', CutTextTitles],
   keepFileDi: ['type', KeepFileDi],
   bpmnImporter: ['type', DrawableDiImporter],
-  textRenderer: ['type', FiniteTextRenderer],
 };

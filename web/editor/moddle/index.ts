@@ -12,7 +12,8 @@ export const TASK_EXTENSION_ATTRIBUTES: readonly string[] = descriptor.types
   .find((type) => type.name === 'TaskExtension')!
   .properties.map((property) => property.name);
 
-export { addFileFormatStages, fileWriter, installFileReading, type FileModdle } from './file-format';
+export { addFileFormatStages, fileWriter, type FileModdle } from './file-format';
+export { FileFormatModdle } from './FileFormatModdle';
 export { MAX_INDENT_LEVELS } from './formatted-text';
 export { droppedContent, DROPPED_EXAMPLES, type DroppedContent, type DroppedItem } from './dropped-content';
 export { dropForbiddenText } from './read-repair';

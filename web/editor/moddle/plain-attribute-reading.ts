@@ -11,7 +11,6 @@ interface Descriptor {
 }
 
 export interface ReadingModdle {
-  fromXML(...args: any[]): Promise<any>;
   getType(name: string): { $descriptor?: Descriptor };
   registry: { typeMap: Record<string, unknown> };
 }
@@ -38,15 +37,19 @@ function foreignAliases(moddle: ReadingModdle, prefix: string): Alias[] {
   return aliases;
 }
 
-export function readPlainAttributesAsWritten(moddle: ReadingModdle, prefix = 'kiv'): void {
-  const fromXML = moddle.fromXML.bind(moddle);
+/**
+ * Runs `read` (a read of a document by `moddle`) with the product's task
+ * attributes answering to their prefixed names only; finds them at the
+ * first read.
+ */
+export function plainAttributeReading(moddle: ReadingModdle, prefix = 'kiv'): <T>(read: () => T) => T {
   let aliases: Alias[] | undefined;
-  moddle.fromXML = (...args: any[]) => {
+  return (read) => {
     aliases ??= foreignAliases(moddle, prefix);
     for (const [byName, localName] of aliases) delete byName[localName];
     // The reader parses inside the call; the promise only reports.
     try {
-      return fromXML(...args);
+      return read();
     } finally {
       for (const [byName, localName, property] of aliases) byName[localName] = property;
     }

@@ -4,6 +4,7 @@
 // gone with all it holds, without a warning. While a document is read, the
 // first one stays; each later one is left out and reported with what it
 // holds.
+import { BpmnModdle } from 'bpmn-moddle';
 import { lostWarning, type LostWarning } from './dropped-content';
 import { writtenModel, type ModelObject } from './written-model';
 
@@ -21,15 +22,20 @@ interface Target {
   [key: string]: unknown;
 }
 
-interface PropertiesLike {
+export interface RepeatReadingModdle {
+  getPackage?(prefix: string): { xml?: { tagAlias?: string } } | undefined;
+}
+
+interface ModdleProperties {
+  readonly model: unknown;
   set(target: Target, name: string, value: unknown): void;
 }
 
-export interface RepeatReadingModdle {
-  fromXML(...args: any[]): Promise<any>;
-  properties: PropertiesLike;
-  getPackage?(prefix: string): { xml?: { tagAlias?: string } } | undefined;
-}
+// The metamodel package exports no class of its property accessors; every
+// metamodel's own accessors are one.
+const ToolkitProperties = Object.getPrototypeOf(new BpmnModdle({}).properties).constructor as new (
+  model: unknown,
+) => ModdleProperties;
 
 const isModelObject = (value: unknown): value is ModelObject =>
   typeof value === 'object' && value !== null && typeof (value as ModelObject).$type === 'string';
@@ -52,34 +58,39 @@ function leftOut(moddle: RepeatReadingModdle, property: PropertyLike, value: unk
   return lostWarning(`a second <${kind}> left out`, id === undefined ? { kind } : { kind, id }, writtenModel(value).elements.length);
 }
 
-export function keepFirstOfRepeatedChildren(moddle: RepeatReadingModdle): void {
-  const fromXML = moddle.fromXML.bind(moddle);
-  moddle.fromXML = async (...args: any[]) => {
-    const { properties } = moddle;
-    const ownSet = Object.hasOwn(properties, 'set') ? properties.set : undefined;
-    const set = properties.set;
-    const repeats: [PropertyLike, unknown][] = [];
-    properties.set = function (target, name, value) {
-      const property = target?.$descriptor?.propertiesByName?.[name];
-      const single = property && !property.isAttr && !property.isMany && !property.isReference && !property.isBody;
-      if (single && value !== undefined && target[property.name] !== undefined) {
-        repeats.push([property, value]);
-        return;
-      }
-      set.call(this, target, name, value);
-    };
-    let read: Promise<any>;
-    // The reader parses inside the call; the promise only reports.
-    try {
-      read = fromXML(...args);
-    } finally {
-      if (ownSet) properties.set = ownSet;
-      else delete (properties as Partial<PropertiesLike>).set;
+/**
+ * The metamodel's property accessors, which keep the first of a child that
+ * its parent holds once while `whileReading` runs a read.
+ */
+export class FirstChildKeepingProperties extends ToolkitProperties {
+  private repeats: [PropertyLike, unknown][] | null = null;
+
+  set(target: Target, name: string, value: unknown): void {
+    const property = this.repeats ? target?.$descriptor?.propertiesByName?.[name] : undefined;
+    const single = property && !property.isAttr && !property.isMany && !property.isReference && !property.isBody;
+    if (single && value !== undefined && target[property.name] !== undefined) {
+      this.repeats!.push([property, value]);
+      return;
     }
-    const result = await read;
+    super.set(target, name, value);
+  }
+
+  /** Runs `read`; the warnings for what it left out are added to its result. */
+  async whileReading<T extends { warnings?: unknown }>(read: () => Promise<T>): Promise<T> {
+    const repeats: [PropertyLike, unknown][] = [];
+    let reading: Promise<T>;
+    // The reader parses inside the call; the promise only reports.
+    this.repeats = repeats;
+    try {
+      reading = read();
+    } finally {
+      this.repeats = null;
+    }
+    const result = await reading;
     if (repeats.length > 0 && Array.isArray(result?.warnings)) {
+      const moddle = this.model as RepeatReadingModdle;
       for (const [property, value] of repeats) result.warnings.push(leftOut(moddle, property, value));
     }
     return result;
-  };
+  }
 }

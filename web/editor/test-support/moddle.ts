@@ -1,12 +1,12 @@
 // A metamodel with the kiv package and the file format's reading, and the
 // file format's writer, as the modeler builds them, for Node tests.
 import { BpmnModdle } from 'bpmn-moddle';
-import { fileWriter, installFileReading, kivModdleDescriptor } from '../moddle';
+import { FileFormatModdle, fileWriter, kivModdleDescriptor } from '../moddle';
 
 export type Moddle = InstanceType<typeof BpmnModdle>;
 
 export function createModdle(): Moddle {
-  return installFileReading(new BpmnModdle({ kiv: kivModdleDescriptor }) as any) as Moddle;
+  return new FileFormatModdle(new BpmnModdle({ kiv: kivModdleDescriptor }));
 }
 
 export interface ReadResult {

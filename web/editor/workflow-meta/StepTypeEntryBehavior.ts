@@ -3,7 +3,11 @@
 // command has run, the entries it calls for are set by one more command of
 // the same undo step. One undo then takes back the shapes or the kind change
 // and their entries together, one redo does both again.
+import type CommandStack from 'diagram-js/lib/command/CommandStack';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import type { KindSource } from '../kind-lookup';
+import { AFTER_POST_EXECUTED } from '../toolkit-services/priorities';
+import { commandStackInternals, type StackAction } from '../toolkit-services/toolkit-members';
 import { getDiagramRoot, type CanvasRoots, type RootElement } from '../diagram-editor/diagram-root';
 import { entriesAfterChange } from './entries-after-change';
 import type { ModdleElement, ModdleFactory } from './extension-elements';
@@ -11,36 +15,11 @@ import { ensureMeta, existingMeta, newEntry, stepTypeOf, stepTypesInUse, type Di
 
 export const SET_ENTRIES_COMMAND = 'kiv.stepTypeEntries.set';
 
-// After every other listener of the outermost command, which may still add
-// or remove shapes.
-const AFTER_ALL = -100000;
-
-interface Action {
-  command: string;
-  context: unknown;
-}
-
-interface Execution {
-  actions: Action[];
-  trigger: 'execute' | 'undo' | 'redo' | 'clear' | null;
-}
-
-interface CommandStackLike {
-  _currentExecution: Execution;
-  execute(command: string, context: unknown): void;
-  registerHandler(command: string, handler: new () => unknown): void;
-}
-
 interface PropertiesContext {
   element: DiagramElement;
   properties: Record<string, unknown>;
   oldProperties?: Record<string, unknown>;
   moddleElement?: ModdleElement;
-}
-
-interface EventBusLike {
-  on(event: string, priority: number, listener: (event: any) => void): void;
-  on(event: string, listener: (event: any) => void): void;
 }
 
 interface SetEntriesContext {
@@ -78,8 +57,8 @@ export default class StepTypeEntryBehavior {
   private settingEntries = false;
 
   constructor(
-    eventBus: EventBusLike,
-    private readonly commandStack: CommandStackLike,
+    eventBus: EventBus,
+    private readonly commandStack: CommandStack,
     private readonly canvas: CanvasRoots,
     private readonly elementRegistry: ElementRegistryLike,
     private readonly moddle: ModdleFactory,
@@ -91,14 +70,16 @@ export default class StepTypeEntryBehavior {
     for (const command of ['element.updateProperties', 'element.updateModdleProperties']) {
       eventBus.on(`commandStack.${command}.postExecute`, (event: { context: PropertiesContext }) => this.noteKindChange(event.context));
     }
-    eventBus.on('commandStack.postExecuted', AFTER_ALL, (event: Action) => this.afterCommand(event));
+    // After every other listener of the outermost command, which may still
+    // add or remove shapes.
+    eventBus.on('commandStack.postExecuted', AFTER_POST_EXECUTED, (event: StackAction) => this.afterCommand(event));
   }
 
   // Only shapes that a command executed for the first time adds or removes
   // count: an import is brought up to date as a whole, and undo and redo
   // bring back the entries with the shapes.
   private note(into: Set<string>, element: DiagramElement): void {
-    if (this.commandStack._currentExecution.trigger !== 'execute') return;
+    if (commandStackInternals(this.commandStack)._currentExecution.trigger !== 'execute') return;
     const stepType = stepTypeOf(element);
     if (stepType !== null) into.add(stepType);
   }
@@ -106,7 +87,7 @@ export default class StepTypeEntryBehavior {
   // A task whose step type changed leaves its old step type and brings in
   // the new one.
   private noteKindChange(context: PropertiesContext): void {
-    if (this.commandStack._currentExecution.trigger !== 'execute') return;
+    if (commandStackInternals(this.commandStack)._currentExecution.trigger !== 'execute') return;
     const { element, properties, oldProperties } = context;
     const onTask = context.moddleElement === undefined || context.moddleElement === element.businessObject;
     if (!onTask || !Object.hasOwn(properties, 'stepType') || stepTypeOf(element) === null) return;
@@ -117,8 +98,8 @@ export default class StepTypeEntryBehavior {
     this.added.add(after);
   }
 
-  private afterCommand(finished: Action): void {
-    const outermost = this.commandStack._currentExecution.actions[0];
+  private afterCommand(finished: StackAction): void {
+    const outermost = commandStackInternals(this.commandStack)._currentExecution.actions[0];
     const isOutermost = outermost?.command === finished.command && outermost.context === finished.context;
     if (!isOutermost || this.settingEntries) return;
     const added = this.added;

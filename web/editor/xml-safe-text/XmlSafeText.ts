@@ -2,15 +2,16 @@
 // text) loses the characters XML cannot carry before the command that
 // stores it runs, so the model never holds what a file cannot.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { dropForbiddenText } from '../moddle';
 
 const PROPERTY_UPDATES = ['element.updateProperties', 'element.updateModdleProperties'];
 const HIGH_PRIORITY = 5000;
 
-export default class XmlSafeText extends (CommandInterceptor as any) {
+export default class XmlSafeText extends CommandInterceptor {
   static $inject = ['eventBus'];
 
-  constructor(eventBus: unknown) {
+  constructor(eventBus: EventBus) {
     super(eventBus);
     this.preExecute(PROPERTY_UPDATES, HIGH_PRIORITY, ({ context }: { context: { properties?: Record<string, unknown> } }) => {
       const { properties } = context;

@@ -3,6 +3,8 @@ import { createTypeRegistry } from '../../../kinds/registry';
 import { MemoryStorage } from '../../../kinds/test-support/memory-storage';
 import type { TypeDefinition } from '../../../kinds/types';
 import { kindLookupOver, registeredKinds } from '../../kind-lookup';
+import { FileFormatModdle } from '../../moddle';
+import ToolkitServicesModule from '../../toolkit-services';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';
@@ -400,4 +402,17 @@ test('a removal lays no overlay box into the page for what it removes, and takes
   mark('Task_2');
   equal(boxes(), 1, 'boxes after the undo and a new overlay');
   editor.close();
+});
+
+test('each toolkit service the editor changes is the one class registered under its name, and the metamodel the file format\'s', async () => {
+  const editor = await openEditor();
+  const classes: [string, unknown][] = [
+    ...Object.entries(ToolkitServicesModule as Record<string, unknown[]>).map(([name, [, Service]]): [string, unknown] => [name, Service]),
+    ['moddle', FileFormatModdle],
+  ];
+  const others = classes
+    .filter(([name, Service]) => Object.getPrototypeOf(editor.service(name)) !== (Service as { prototype: object }).prototype)
+    .map(([name]) => name);
+  editor.close();
+  equal(others, [], 'services of another class');
 });

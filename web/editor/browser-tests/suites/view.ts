@@ -1,5 +1,5 @@
 import { set as setCursor, unset as unsetCursor } from 'diagram-js/lib/util/Cursor';
-import { SCROLL_REST_MS } from '../../features/deferred-scroll';
+import { SCROLL_REST_MS } from '../../toolkit-services';
 import { diagram } from '../diagrams';
 import { openEditor } from '../editor-fixture';
 import { equal, test, truthy } from '../harness';

@@ -17,11 +17,10 @@
 // replaced gateway lost its default flow at the first undo and redo. Here the
 // revert keeps that value and the redo gives it back.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
+import { AFTER_REVERT_STEPS, BEFORE_COMMAND_BEHAVIOURS } from '../../toolkit-services/priorities';
 
-// Before every other behaviour sees the command, and after every other undo step.
-const FIRST = 100000;
-const LAST = 1;
 // Around the toolkit's updater, which listens at the default priority.
 const BEFORE_UPDATER = 1500;
 const AFTER_UPDATER = 500;
@@ -152,16 +151,16 @@ function elementsOf(command: string, context: Context): Set<Element> {
   return elements;
 }
 
-export default class ExactUndo extends (CommandInterceptor as any) {
+export default class ExactUndo extends CommandInterceptor {
   static $inject = ['eventBus'];
 
-  constructor(eventBus: unknown) {
+  constructor(eventBus: EventBus) {
     super(eventBus);
     // Kept once, before the first run: a redo starts from the same state.
-    this.preExecute(COMMANDS, FIRST, ({ command, context }: { command: string; context: Context }) => {
+    this.preExecute(COMMANDS, BEFORE_COMMAND_BEHAVIOURS, ({ command, context }: { command: string; context: Context }) => {
       context.keptFacts = [...elementsOf(command, context)].flatMap(keepFacts);
     });
-    this.reverted(COMMANDS, LAST, ({ context }: { context: Context }) => {
+    this.reverted(COMMANDS, AFTER_REVERT_STEPS, ({ context }: { context: Context }) => {
       for (const restore of [...(context.keptFacts ?? [])].reverse()) restore();
     });
     this.reverted('connection.reconnect', BEFORE_UPDATER, ({ context }: { context: Context }) => {

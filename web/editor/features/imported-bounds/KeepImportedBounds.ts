@@ -5,6 +5,7 @@
 // file's fractional bounds and add label bounds the file never had. A shape
 // that is back where it was drawn at opening gets back the interchange it
 // was opened with.
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { getDi, is } from 'bpmn-js/lib/util/ModelUtil';
 
 // After the toolkit's updater, which writes label bounds at the default priority.
@@ -33,10 +34,6 @@ interface Opened {
   hadLabel: boolean;
 }
 
-interface EventBusLike {
-  on(event: string, priority: number, listener: (event: any) => void): void;
-}
-
 interface Registry {
   getAll(): Shape[];
 }
@@ -61,7 +58,7 @@ export default class KeepImportedBounds {
 
   private opened = new WeakMap<Shape, Opened>();
 
-  constructor(eventBus: EventBusLike, elementRegistry: Registry) {
+  constructor(eventBus: EventBus, elementRegistry: Registry) {
     eventBus.on('import.done', AFTER_UPDATER, () => {
       this.opened = new WeakMap();
       for (const shape of elementRegistry.getAll()) this.record(shape);

@@ -6,6 +6,7 @@
 // and are kept as they are. Only a connection the move itself makes invalid
 // is still replaced or deleted.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 // Around the toolkit's check, which runs at the default priority.
@@ -45,10 +46,10 @@ function connectionsOf(shapes: Shape[]): Set<Connection> {
   return found;
 }
 
-export default class KeptFlows extends (CommandInterceptor as any) {
+export default class KeptFlows extends CommandInterceptor {
   static $inject = ['eventBus', 'bpmnRules'];
 
-  constructor(eventBus: unknown, rules: Rules) {
+  constructor(eventBus: EventBus, rules: Rules) {
     super(eventBus);
     const refused = (connection: Connection) =>
       (is(connection, 'bpmn:SequenceFlow') && !rules.canConnectSequenceFlow(connection.source, connection.target)) ||

@@ -5,7 +5,9 @@
 // works on the failed one's shapes too; this one starts afresh then. It also
 // notes where each shape lay when a command first touched it, so that a
 // node changes only the lanes whose edge it crossed.
+import type CommandStack from 'diagram-js/lib/command/CommandStack';
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 import { placeOf, type PlacedShape, type Places } from './lane-places';
 
@@ -31,13 +33,10 @@ interface Gathering {
   places: Places;
 }
 
-export default class LaneRefBatch extends (CommandInterceptor as any) {
+export default class LaneRefBatch extends CommandInterceptor {
   static $inject = ['eventBus', 'commandStack'];
 
-  constructor(
-    eventBus: { on(event: string, listener: () => void): void },
-    commandStack: { execute(command: string, context: object): void },
-  ) {
+  constructor(eventBus: EventBus, commandStack: CommandStack) {
     super(eventBus);
     let gathering: Gathering | null = null;
 

@@ -10,6 +10,7 @@
 // lanes whose edge it crossed (see lane-places), and an undo puts back the
 // very lists there were.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 import { lanesCrossed, lanesHolder, lanesNow, type PlacedShape, type Places } from './lane-places';
 
@@ -65,10 +66,10 @@ function updateOf(node: PlacedShape, places: Places | undefined): LaneRefUpdate 
   };
 }
 
-export default class LaneRefs extends (CommandInterceptor as any) {
+export default class LaneRefs extends CommandInterceptor {
   static $inject = ['eventBus'];
 
-  constructor(eventBus: unknown) {
+  constructor(eventBus: EventBus) {
     super(eventBus);
 
     // The toolkit's handler takes precomputed updates as they are.

@@ -6,7 +6,9 @@
 // Here those commands retarget a lane to what holds the lanes, as a drag
 // does.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is, isAny } from 'bpmn-js/lib/util/ModelUtil';
+import { BEFORE_COMMAND_BEHAVIOURS } from '../../toolkit-services/priorities';
 
 interface Shape {
   type: string;
@@ -19,8 +21,6 @@ interface MoveContext {
   newParent?: Shape;
 }
 
-// Before every other listener, so that they all see the retargeted parent.
-const BEFORE_ALL = 100000;
 
 const movesLanes = (shapes: Shape[]) => shapes.some((shape) => isAny(shape, ['bpmn:Lane', 'bpmn:Participant']));
 
@@ -31,12 +31,13 @@ export function lanesHolder(lane: Shape): Shape | undefined {
   return holder;
 }
 
-export default class LaneTargets extends (CommandInterceptor as any) {
+export default class LaneTargets extends CommandInterceptor {
   static $inject = ['eventBus'];
 
-  constructor(eventBus: unknown) {
+  constructor(eventBus: EventBus) {
     super(eventBus);
-    this.preExecute(['elements.move', 'shape.move'], BEFORE_ALL, ({ context }: { context: MoveContext }) => {
+    // Before every other behaviour, so that they all see the retargeted parent.
+    this.preExecute(['elements.move', 'shape.move'], BEFORE_COMMAND_BEHAVIOURS, ({ context }: { context: MoveContext }) => {
       const { newParent } = context;
       const moved = context.shapes ?? (context.shape ? [context.shape] : []);
       if (!newParent || !is(newParent, 'bpmn:Lane') || movesLanes(moved)) return;

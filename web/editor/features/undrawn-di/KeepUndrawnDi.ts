@@ -3,6 +3,7 @@
 // process no pool refers to, edges without a model element. Such files come
 // from other tools; this puts the undrawn entries back, after the drawn ones.
 // Entries of deleted elements are already gone from the plane by then.
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 
 // Around the toolkit's own reordering, which listens at 2000.
@@ -17,14 +18,10 @@ interface CanvasRoots {
   getRootElements(): unknown[];
 }
 
-interface EventBusLike {
-  on(event: string, priority: number, listener: () => void): void;
-}
-
 export default class KeepUndrawnDi {
   static $inject = ['eventBus', 'canvas'];
 
-  constructor(eventBus: EventBusLike, canvas: CanvasRoots) {
+  constructor(eventBus: EventBus, canvas: CanvasRoots) {
     let planes: [Plane, unknown[]][] = [];
     eventBus.on('saveXML.start', BEFORE_ORDERING, () => {
       planes = canvas

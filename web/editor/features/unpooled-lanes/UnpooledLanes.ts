@@ -10,6 +10,7 @@
 // that held the one it replaces. (The lanes a node lies in are found by the
 // lane-refs behaviour.)
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 // Around the toolkit's own behaviour, which sets a lane's pool as parent at 1500.
@@ -53,10 +54,10 @@ function processOfLane(lane: any): any {
 const showsUnpooledContent = (root: Shape) =>
   root.children.some((child) => child.type !== 'label' && (is(child, 'bpmn:Lane') || is(child, 'bpmn:FlowElement')));
 
-export default class UnpooledLanes extends (CommandInterceptor as any) {
+export default class UnpooledLanes extends CommandInterceptor {
   static $inject = ['eventBus', 'bpmnUpdater'];
 
-  constructor(eventBus: unknown, bpmnUpdater: ParentAdopter) {
+  constructor(eventBus: EventBus, bpmnUpdater: ParentAdopter) {
     super(eventBus);
 
     this.preExecute('shape.create', BEFORE_POOL_PARENT, ({ context }: { context: CreateContext }) => {

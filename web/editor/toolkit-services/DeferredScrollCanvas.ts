@@ -1,11 +1,14 @@
+// The toolkit's canvas, whose scroll by steps of the wheel and drags moves
+// what is painted until the steps rest.
+//
 // The toolkit scrolls by changing the transform of the group that holds the
 // diagram, and for any change of that transform this engine takes the
 // metrics of every text below it anew and lays them all out again: at 5,000
 // tasks one step of the mouse wheel, or one move of the pointer that drags
 // the canvas, held the window for half a second, a flick of the wheel for
-// seconds. Here those steps move the canvas's SVG and the context pads on
-// the screen instead, which the engine only paints; the scroll itself is
-// made once, when the steps have rested, or before anything reads or
+// seconds. Here those steps (`step`) move the canvas's SVG and the context
+// pads on the screen instead, which the engine only paints; the scroll itself
+// is made once, when the steps have rested, or before anything reads or
 // changes the view. The move comes off in the same step as the scroll puts
 // the diagram where it showed, so no frame shows it twice.
 //
@@ -14,31 +17,19 @@
 // scrolled), and the diagram is shifted back by that margin within it. The
 // SVG keeps its own clip: painting outside its box would have the engine
 // paint the whole diagram at every change of any element.
+import Canvas, { type CanvasConfig } from 'diagram-js/lib/core/Canvas';
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
+import type EventBus from 'diagram-js/lib/core/EventBus';
+import type GraphicsFactory from 'diagram-js/lib/core/GraphicsFactory';
+import type MoveCanvas from 'diagram-js/lib/navigation/movecanvas/MoveCanvas';
+import type { ScrollDelta } from 'diagram-js/lib/util/Types';
+import type { Injector } from 'didi';
+import { BEFORE_DIAGRAM_CLEAR } from './priorities';
+import { canvasInternals } from './toolkit-members';
 
-interface ScrollDelta {
+interface Step {
   dx: number;
   dy: number;
-}
-
-interface CanvasLike {
-  _svg: SVGSVGElement;
-  _viewport: SVGGElement;
-  getContainer(): HTMLElement;
-  scroll(delta?: Partial<ScrollDelta>): unknown;
-  [method: string]: any;
-}
-
-interface ZoomScrollLike {
-  scroll(delta: ScrollDelta): void;
-}
-
-interface MoveCanvasLike {
-  isActive(): boolean;
-}
-
-interface EventBusLike {
-  on(event: string | string[], priority: number, listener: () => void): void;
-  fire(event: string): unknown;
 }
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
@@ -50,15 +41,10 @@ export const SCROLL_REST_MS = 150;
 const VIEW_MARGIN = 1000;
 const MARGIN_CLASS = 'kiv-view-margin';
 
-// The canvas's ways to read or change the view: each makes the pending
-// scroll first, so that it sees the view the user sees.
-const VIEW_METHODS = ['viewbox', 'zoom', 'scrollToElement', 'getAbsoluteBBox', 'setRootElement', 'resized'];
-
 // What moves with the view beside the SVG. The overlays hide while the view
 // changes, as they do during the toolkit's own scroll.
 const FOLLOWING = '.djs-context-pad-parent';
 
-const FIRST = 10000;
 const AT_REST = 'translate(0px, 0px)';
 
 /** The view's own matrix: the viewport's transform, without the margin around it. */
@@ -68,47 +54,69 @@ function ownMatrix(svg: SVGSVGElement, viewport: SVGGElement): DOMMatrix {
   return consolidated ? own.multiply(consolidated.matrix) : own;
 }
 
-export default class DeferredScroll {
-  static $inject = ['canvas', 'zoomScroll', 'moveCanvas', 'eventBus'];
+export default class DeferredScrollCanvas extends Canvas {
+  static $inject = ['config.canvas', 'eventBus', 'graphicsFactory', 'elementRegistry', 'injector'];
 
-  private pending: ScrollDelta | null = null;
+  private pending: Step | null = null;
   private timer: ReturnType<typeof setTimeout> | undefined;
-  private readonly canvas: CanvasLike;
-  private readonly moveCanvas: MoveCanvasLike;
-  private readonly eventBus: EventBusLike;
-  private readonly scrollView: (delta?: Partial<ScrollDelta>) => unknown;
+  private readonly bus: EventBus;
+  private readonly services: Injector;
 
-  constructor(canvas: CanvasLike, zoomScroll: ZoomScrollLike, moveCanvas: MoveCanvasLike, eventBus: EventBusLike) {
-    this.canvas = canvas;
-    this.moveCanvas = moveCanvas;
-    this.eventBus = eventBus;
-    this.scrollView = canvas.scroll.bind(canvas);
+  constructor(config: CanvasConfig | null, eventBus: EventBus, graphicsFactory: GraphicsFactory, elementRegistry: ElementRegistry, injector: Injector) {
+    super(config, eventBus, graphicsFactory, elementRegistry);
+    this.bus = eventBus;
+    this.services = injector;
     this.frameView();
-    for (const name of VIEW_METHODS) {
-      const method = canvas[name];
-      if (typeof method !== 'function') continue;
-      canvas[name] = (...args: unknown[]) => {
-        this.settle();
-        return method.apply(canvas, args);
-      };
+    eventBus.on('diagram.clear', BEFORE_DIAGRAM_CLEAR, () => this.settle());
+    eventBus.on('diagram.destroy', BEFORE_DIAGRAM_CLEAR, () => this.drop());
+  }
+
+  // The canvas's ways to read or change the view: each makes the pending
+  // scroll first, so that it sees the view the user sees.
+
+  viewbox(...args: Parameters<Canvas['viewbox']>): ReturnType<Canvas['viewbox']> {
+    this.settle();
+    return super.viewbox(...args);
+  }
+
+  zoom(...args: Parameters<Canvas['zoom']>): ReturnType<Canvas['zoom']> {
+    this.settle();
+    return super.zoom(...args);
+  }
+
+  scrollToElement(...args: Parameters<Canvas['scrollToElement']>): void {
+    this.settle();
+    super.scrollToElement(...args);
+  }
+
+  getAbsoluteBBox(...args: Parameters<Canvas['getAbsoluteBBox']>): ReturnType<Canvas['getAbsoluteBBox']> {
+    this.settle();
+    return super.getAbsoluteBBox(...args);
+  }
+
+  setRootElement(...args: Parameters<Canvas['setRootElement']>): ReturnType<Canvas['setRootElement']> {
+    this.settle();
+    return super.setRootElement(...args);
+  }
+
+  resized(): void {
+    this.settle();
+    super.resized();
+  }
+
+  // A drag of the canvas scrolls at each move of the pointer, and reads
+  // nothing else of the view in between.
+  scroll(delta?: ScrollDelta): ReturnType<Canvas['scroll']> {
+    if (delta && this.moveCanvas()?.isActive()) {
+      this.step({ dx: delta.dx ?? 0, dy: delta.dy ?? 0 });
+      return undefined as unknown as ReturnType<Canvas['scroll']>;
     }
-    // A drag of the canvas scrolls at each move of the pointer, and reads
-    // nothing else of the view in between.
-    canvas.scroll = (delta?: Partial<ScrollDelta>) => {
-      if (delta && moveCanvas.isActive()) {
-        this.step({ dx: delta.dx ?? 0, dy: delta.dy ?? 0 });
-        return undefined;
-      }
-      this.settle();
-      return this.scrollView(delta);
-    };
-    zoomScroll.scroll = (delta) => this.step(delta);
-    eventBus.on('diagram.clear', FIRST, () => this.settle());
-    eventBus.on('diagram.destroy', FIRST, () => this.drop());
+    this.settle();
+    return super.scroll(delta);
   }
 
   /** One step of the wheel or of a drag: the view moves by `delta` on the screen. */
-  step({ dx, dy }: ScrollDelta): void {
+  step({ dx, dy }: Step): void {
     if (!Number.isFinite(dx) || !Number.isFinite(dy) || (dx === 0 && dy === 0)) return;
     const reach = this.pending ? Math.max(Math.abs(this.pending.dx + dx), Math.abs(this.pending.dy + dy)) : 0;
     if (reach > VIEW_MARGIN) this.settle();
@@ -116,12 +124,25 @@ export default class DeferredScroll {
       this.pending = { dx: 0, dy: 0 };
       // What closes or hides while the view changes does so now: a label
       // being edited is finished, a popup menu closes, overlays hide.
-      this.eventBus.fire('canvas.viewbox.changing');
+      this.bus.fire('canvas.viewbox.changing');
     }
     this.pending.dx += dx;
     this.pending.dy += dy;
     this.translate(`translate(${this.pending.dx}px, ${this.pending.dy}px)`);
     this.restartRest();
+  }
+
+  /** Makes the pending steps the view's scroll. */
+  settle(): void {
+    const pending = this.pending;
+    if (!pending) return;
+    this.drop();
+    super.scroll(pending);
+  }
+
+  // Asked for when used: the canvas is made before what drags it.
+  private moveCanvas(): MoveCanvas | undefined {
+    return this.services.get<MoveCanvas>('moveCanvas', false);
   }
 
   // A drag of the canvas scrolls when the pointer is released: a timer
@@ -130,15 +151,7 @@ export default class DeferredScroll {
   // moves.
   private restartRest(): void {
     clearTimeout(this.timer);
-    this.timer = setTimeout(() => (this.moveCanvas.isActive() ? this.restartRest() : this.settle()), SCROLL_REST_MS);
-  }
-
-  /** Makes the pending steps the view's scroll. */
-  settle(): void {
-    const pending = this.pending;
-    if (!pending) return;
-    this.drop();
-    this.scrollView(pending);
+    this.timer = setTimeout(() => (this.moveCanvas()?.isActive() ? this.restartRest() : this.settle()), SCROLL_REST_MS);
   }
 
   private drop(): void {
@@ -150,8 +163,8 @@ export default class DeferredScroll {
   }
 
   private translate(transform: string): void {
-    this.canvas._svg.style.transform = transform;
-    for (const node of this.canvas.getContainer().querySelectorAll<HTMLElement>(`:scope > ${FOLLOWING}`)) {
+    canvasInternals(this)._svg.style.transform = transform;
+    for (const node of this.getContainer().querySelectorAll<HTMLElement>(`:scope > ${FOLLOWING}`)) {
       node.style.transform = transform === AT_REST ? '' : transform;
     }
   }
@@ -162,7 +175,7 @@ export default class DeferredScroll {
   // translation to another it only paints. The container clips without
   // being a scroll box, so that nothing (a focused field) scrolls it.
   private frameView(): void {
-    const { _svg: svg, _viewport: viewport } = this.canvas;
+    const { _svg: svg, _viewport: viewport } = canvasInternals(this);
     Object.assign(svg.style, {
       position: 'absolute',
       left: `${-VIEW_MARGIN}px`,
@@ -171,14 +184,15 @@ export default class DeferredScroll {
       height: `calc(100% + ${2 * VIEW_MARGIN}px)`,
       transform: AT_REST,
     });
-    this.canvas.getContainer().style.overflow = 'clip';
+    this.getContainer().style.overflow = 'clip';
     const margin = document.createElementNS(SVG_NS, 'g');
     margin.setAttribute('class', MARGIN_CLASS);
     margin.setAttribute('transform', `translate(${VIEW_MARGIN} ${VIEW_MARGIN})`);
     viewport.replaceWith(margin);
     margin.append(viewport);
-    // The toolkit reads the view's matrix as the viewport's CTM, which now
-    // holds the margin's shift too.
+    // The toolkit reads the view's matrix as the viewport's CTM (in `scroll`
+    // and `_setZoom`), which now holds the margin's shift too. The viewport
+    // is the page's SVG group that this canvas made, not a toolkit object.
     viewport.getCTM = () => ownMatrix(svg, viewport);
   }
 }

@@ -10,6 +10,7 @@
 // the log back, so that an undo (of a replace that moved the association to
 // a new activity, say) leaves the model exactly as it was.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
+import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 const PLACEHOLDER_NAME = '__targetRef_placeholder';
@@ -40,13 +41,13 @@ interface AssociationContext {
 const ownedBy = (target: ModelElement | null | undefined, owner: ModelElement) =>
   !!target && (target.$parent === owner || target.$parent?.$parent === owner);
 
-export default class DataInputTargets extends (CommandInterceptor as any) {
+export default class DataInputTargets extends CommandInterceptor {
   static $inject = ['eventBus', 'bpmnFactory'];
 
   private readonly detachedTargets = new WeakMap<ModelElement, ModelElement>();
   private readonly removedPlaceholders = new WeakMap<ModelElement, [ModelElement, number]>();
 
-  constructor(eventBus: unknown, private readonly bpmnFactory: Factory) {
+  constructor(eventBus: EventBus, private readonly bpmnFactory: Factory) {
     super(eventBus);
     this.executed(ASSOCIATION_COMMANDS, ({ context }: { context: AssociationContext }) => {
       if (!is(context.connection, 'bpmn:DataInputAssociation')) return;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import EventBus from 'diagram-js/lib/core/EventBus';
 import CommandStack from 'diagram-js/lib/command/CommandStack';
+import { Injector } from 'didi';
 import GuardedCommandStack from './GuardedCommandStack';
 
 // A model of counters that commands add to: "add" adds one, and starts a
@@ -10,7 +11,7 @@ type Model = Record<string, number>;
 
 function stackOver(Stack: typeof CommandStack, model: Model, failAt: { value: string | null }) {
   const eventBus = new EventBus();
-  const stack: any = new (Stack as any)(eventBus, { instantiate: () => undefined });
+  const stack: any = new (Stack as any)(eventBus, new Injector([]));
   const fail = (where: string) => {
     if (failAt.value === where) throw new Error(`failed at ${where}`);
   };

@@ -5,42 +5,21 @@
 // This stack makes execute, undo and redo all-or-nothing: on a failure it
 // reverts what already ran (the step that failed in its own handler too, as
 // far as its revert can), puts the stack back as it was, then rethrows.
+//
+// While an undo or redo runs, the drawing of the elements it brings back
+// waits (`BulkDrawingGraphicsFactory.heldWhile`), so that each is drawn once.
 import CommandStack from 'diagram-js/lib/command/CommandStack';
+import type EventBus from 'diagram-js/lib/core/EventBus';
+import type { Injector } from 'didi';
+import { RIGHT_BEFORE_COMMAND_HANDLER } from './priorities';
+import { commandStackInternals, type CommandStackInternals, type StackAction } from './toolkit-members';
 
-interface Action {
-  id?: number;
-  command: string;
-  context: unknown;
+interface HeldDrawing {
+  heldWhile(step: () => void): void;
 }
-
-interface Execution {
-  actions: Action[];
-  dirty: unknown[];
-  trigger: string | null;
-  atomic?: boolean;
-}
-
-// The parts of the toolkit's stack this one works with.
-interface StackInternals {
-  _stack: Action[];
-  _stackIdx: number;
-  _currentExecution: Execution;
-  _eventBus: EventBusLike;
-  _internalUndo(action: Action): void;
-  _internalExecute(action: Action, redo?: boolean): void;
-}
-
-interface EventBusLike {
-  fire(event: string, payload: unknown): unknown;
-  on(event: string, priority: number, listener: (event: Action) => void): void;
-}
-
-// After every other listener of the phase, right before the step's own
-// handler runs.
-const LAST = -100000;
 
 interface SavedState {
-  stack: Action[];
+  stack: StackAction[];
   index: number;
 }
 
@@ -48,12 +27,14 @@ export default class GuardedCommandStack extends CommandStack {
   static $inject = ['eventBus', 'injector'];
 
   // The last step whose own handler started to run.
-  private running: Action | null = null;
+  private running: StackAction | null = null;
+  private readonly services: Injector;
 
-  constructor(eventBus: EventBusLike, injector: unknown) {
-    super(eventBus as any, injector as any);
+  constructor(eventBus: EventBus, injector: Injector) {
+    super(eventBus, injector);
+    this.services = injector;
     for (const phase of ['commandStack.execute', 'commandStack.revert']) {
-      eventBus.on(phase, LAST, ({ command, context }) => {
+      eventBus.on(phase, RIGHT_BEFORE_COMMAND_HANDLER, ({ command, context }: StackAction) => {
         this.running = { command, context };
       });
     }
@@ -70,26 +51,37 @@ export default class GuardedCommandStack extends CommandStack {
   }
 
   undo(): void {
-    this.guarded(
-      () => super.undo(),
-      // The steps already undone come back, oldest first.
-      (self, saved) => {
-        for (let index = self._stackIdx + 1; index <= saved.index; index++) self._internalExecute(self._stack[index], true);
-      },
+    this.drawingHeldWhile(() =>
+      this.guarded(
+        () => super.undo(),
+        // The steps already undone come back, oldest first.
+        (self, saved) => {
+          for (let index = self._stackIdx + 1; index <= saved.index; index++) self._internalExecute(self._stack[index], true);
+        },
+      ),
     );
   }
 
   redo(): void {
-    this.guarded(
-      () => super.redo(),
-      (self, saved) => {
-        for (let index = self._stackIdx; index > saved.index; index--) self._internalUndo(self._stack[index]);
-      },
+    this.drawingHeldWhile(() =>
+      this.guarded(
+        () => super.redo(),
+        (self, saved) => {
+          for (let index = self._stackIdx; index > saved.index; index--) self._internalUndo(self._stack[index]);
+        },
+      ),
     );
   }
 
-  private guarded(run: () => void, rollBack: (self: StackInternals, saved: SavedState) => void): void {
-    const self = this as unknown as StackInternals;
+  private drawingHeldWhile(step: () => void): void {
+    // Asked for when used: the graphics factory is made after the stack.
+    const drawing = this.services.get<Partial<HeldDrawing> | null>('graphicsFactory', false);
+    if (drawing?.heldWhile) drawing.heldWhile(step);
+    else step();
+  }
+
+  private guarded(run: () => void, rollBack: (self: CommandStackInternals, saved: SavedState) => void): void {
+    const self = commandStackInternals(this);
     // A command that a running command starts belongs to it: the outermost
     // one rolls back the whole.
     if (self._currentExecution.actions.length > 0) {
@@ -110,7 +102,7 @@ export default class GuardedCommandStack extends CommandStack {
   // A step that failed inside its own handler has done part of its work,
   // which the stack does not count yet: its counterpart undoes what it can.
   // Once counted, the step is rolled back with the others.
-  private finishRunning(self: StackInternals): void {
+  private finishRunning(self: CommandStackInternals): void {
     const running = this.running;
     this.running = null;
     if (!running) return;
@@ -130,9 +122,9 @@ export default class GuardedCommandStack extends CommandStack {
   }
 
   private restore(
-    self: StackInternals,
+    self: CommandStackInternals,
     saved: SavedState,
-    rollBack: (self: StackInternals, saved: SavedState) => void,
+    rollBack: (self: CommandStackInternals, saved: SavedState) => void,
   ): void {
     const execution = self._currentExecution;
     execution.atomic = false;

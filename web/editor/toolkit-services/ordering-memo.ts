@@ -79,17 +79,3 @@ export function orderingMemo(scan: GetOrdering): { getOrdering: GetOrdering; for
 
   return { getOrdering, forget: () => firstAbove.clear() };
 }
-
-interface EventBusLike {
-  on(events: string[], listener: () => void): void;
-}
-
-export default class OrderingMemo {
-  static $inject = ['eventBus', 'bpmnOrderingProvider'];
-
-  constructor(eventBus: EventBusLike, orderingProvider: { getOrdering: GetOrdering }) {
-    const memo = orderingMemo(orderingProvider.getOrdering.bind(orderingProvider));
-    orderingProvider.getOrdering = memo.getOrdering;
-    eventBus.on(['commandStack.changed', 'shape.added', 'connection.added', 'diagram.clear'], memo.forget);
-  }
-}

@@ -1,5 +1,0 @@
-import GuardedCommandStack from './GuardedCommandStack';
-
-export default {
-  commandStack: ['type', GuardedCommandStack],
-};

@@ -1,5 +1,0 @@
-import PlainAttributeCopy from './PlainAttributeCopy';
-
-export default {
-  moddleCopy: ['type', PlainAttributeCopy],
-};

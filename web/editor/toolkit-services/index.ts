@@ -1,0 +1,38 @@
+// Every toolkit service that the editor changes, each by one subclass
+// registered under the service's own name: the class holds every concern
+// the editor has for that service; two of the toolkit's behaviours are
+// replaced whole (`DataInputTargets`, and `LaneRefBatch` of the lanes' node
+// lists). The metamodel is no service of the diagram's: its class is
+// `FileFormatModdle`, which the modeler makes.
+import LaneRefBatch from '../features/lane-refs/LaneRefBatch';
+import BatchedMultiSelectionOutline from './BatchedMultiSelectionOutline';
+import BatchedResizeHandles from './BatchedResizeHandles';
+import BatchedSelection from './BatchedSelection';
+import BulkDrawingGraphicsFactory from './BulkDrawingGraphicsFactory';
+import DataInputTargets from './DataInputTargets';
+import DeferredScrollCanvas from './DeferredScrollCanvas';
+import DeferredZoomScroll from './DeferredZoomScroll';
+import FiniteTextRenderer from './FiniteTextRenderer';
+import GuardedCommandStack from './GuardedCommandStack';
+import MemoOrderingProvider from './MemoOrderingProvider';
+import PlainAttributeCopy from './PlainAttributeCopy';
+import RemovalAwareOverlays from './RemovalAwareOverlays';
+
+export { SCROLL_REST_MS } from './DeferredScrollCanvas';
+export { orderingMemo } from './ordering-memo';
+
+export default {
+  bpmnOrderingProvider: ['type', MemoOrderingProvider],
+  canvas: ['type', DeferredScrollCanvas],
+  commandStack: ['type', GuardedCommandStack],
+  dataInputAssociationBehavior: ['type', DataInputTargets],
+  graphicsFactory: ['type', BulkDrawingGraphicsFactory],
+  moddleCopy: ['type', PlainAttributeCopy],
+  multiSelectionOutline: ['type', BatchedMultiSelectionOutline],
+  overlays: ['type', RemovalAwareOverlays],
+  resizeHandles: ['type', BatchedResizeHandles],
+  selection: ['type', BatchedSelection],
+  textRenderer: ['type', FiniteTextRenderer],
+  updateFlowNodeRefsBehavior: ['type', LaneRefBatch],
+  zoomScroll: ['type', DeferredZoomScroll],
+};
