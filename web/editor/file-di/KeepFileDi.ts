@@ -5,8 +5,9 @@
 // that they can be drilled into. Those are the editor's working state. When
 // the diagram is written, this puts back what the file said wherever the
 // user changed nothing, moves the children back to the plane that held them
-// (as far as the user moved them) and leaves out the planes the file did not
-// have. The model is as before once the text is written.
+// (as far as the user moved them), also those the toolkit moved onto a plane
+// the file had for their sub-process, and leaves out the planes the file did
+// not have. The model is as before once the text is written.
 import type { DiagramWriter } from '../writer/diagram-writer';
 import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
 
@@ -56,6 +57,22 @@ function setBox(bounds: any, box: Box, undo: Undo[]): void {
   setOwn(bounds, 'y', box[1], undo);
   setOwn(bounds, 'width', box[2], undo);
   setOwn(bounds, 'height', box[3], undo);
+}
+
+/** Moves an entry from the plane that holds it to the end of another. */
+function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
+  const parent = entry.$parent;
+  const source: any[] = from.get('planeElement');
+  const index = source.indexOf(entry);
+  if (index >= 0) source.splice(index, 1);
+  const target: any[] = plane.get('planeElement');
+  target.push(entry);
+  entry.$parent = plane;
+  undo.push(() => {
+    target.splice(target.indexOf(entry), 1);
+    if (index >= 0) source.splice(index, 0, entry);
+    entry.$parent = parent;
+  });
 }
 
 export default class KeepFileDi {
@@ -130,9 +147,14 @@ export default class KeepFileDi {
     const undo: Undo[] = [];
     const diagrams: any[] = this.definitions?.diagrams ?? [];
     // Planes of sub-processes the user collapsed or made stay as written.
-    const ownDiagrams = diagrams.filter((diagram) => this.openingDiagrams.has(diagram));
+    const written = new Set(diagrams.filter((diagram) => !this.openingDiagrams.has(diagram)).map((diagram) => diagram.plane));
     const dropped = new Set<any>();
-    for (const diagram of ownDiagrams) if (this.returnPlaneContent(diagram.plane, undo)) dropped.add(diagram);
+    for (const diagram of diagrams) {
+      const own = this.openingDiagrams.has(diagram);
+      const entries: any[] = diagram.plane?.planeElement ?? [];
+      const moved = own ? [...entries] : entries.filter((entry) => this.movedOnOpening(entry, diagram.plane));
+      if (this.returnEntries(diagram.plane, moved, written, undo) && own) dropped.add(diagram);
+    }
     if (dropped.size > 0) {
       const kept = diagrams.filter((diagram) => !dropped.has(diagram));
       this.definitions.diagrams = kept;
@@ -142,26 +164,29 @@ export default class KeepFileDi {
     return undo;
   }
 
+  // Whether the toolkit moved the entry onto this plane, a plane of the
+  // file, while it opened the file, and it is still there.
+  private movedOnOpening(entry: any, plane: any): boolean {
+    const filePlane = this.fileFacts.get(entry)?.plane;
+    return !!filePlane && filePlane !== plane && this.openedFacts.get(entry)?.plane === plane;
+  }
+
   /**
-   * Moves the entries of a plane the editor made back to the planes the file
-   * held them on, shifted back; true when the plane is left empty.
+   * Moves entries the toolkit moved when it opened the file back to the
+   * planes the file held them on, shifted back; those made on a plane of
+   * the editor's go where the others came from. False when they cannot
+   * all go back to a plane that is written: then none moves.
    */
-  private returnPlaneContent(plane: any, undo: Undo[]): boolean {
-    const entries: any[] = plane?.planeElement ?? [];
+  private returnEntries(plane: any, entries: any[], written: Set<any>, undo: Undo[]): boolean {
     if (entries.length === 0) return true;
     const offset = this.planeOffset(entries);
     const home = entries.map((entry) => this.fileFacts.get(entry)?.plane).find(Boolean) as any;
-    if (!offset || !home) return false;
+    const targetOf = (entry: any) => (this.fileFacts.get(entry)?.plane as any) ?? home;
+    if (!offset || !entries.every((entry) => written.has(targetOf(entry)))) return false;
     for (const entry of entries) {
       this.putBackEntry(entry, offset, undo);
-      const target = (this.fileFacts.get(entry)?.plane as any) ?? home;
-      const list = target.get('planeElement');
-      list.push(entry);
-      undo.push(() => list.splice(list.indexOf(entry), 1));
+      moveEntry(entry, plane, targetOf(entry), undo);
     }
-    const before = [...entries];
-    plane.planeElement = [];
-    undo.push(() => (plane.planeElement = before));
     return true;
   }
 

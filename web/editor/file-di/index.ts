@@ -3,6 +3,7 @@ import CutTextTitles from './CutTextTitles';
 import DrawableDiImporter from './DrawableDiImporter';
 import FiniteTextRenderer from './FiniteTextRenderer';
 import KeepFileDi from './KeepFileDi';
+import SubProcessPlanes from './SubProcessPlanes';
 
 export default {
   __depends__: [WriterModule],
@@ -10,5 +11,6 @@ export default {
   cutTextTitles: ['type', CutTextTitles],
   keepFileDi: ['type', KeepFileDi],
   bpmnImporter: ['type', DrawableDiImporter],
+  subprocessCompatibility: ['type', SubProcessPlanes],
   textRenderer: ['type', FiniteTextRenderer],
 };

@@ -2,6 +2,8 @@
 // file then holds each shape once, with unique ids, names no element that is
 // gone, and reads back to the same text.
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
+import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS } from '../../namespace';
+import { deepEqual } from '../deep-equal';
 import { applyStep } from '../edit-steps';
 import { openEditor, type OpenEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
@@ -63,5 +65,71 @@ test('undoing the collapse of a sub-process that holds another leaves every shap
     .filter((element: any) => !planes.has(getDi(element)?.$parent))
     .map((element: any) => element.id);
   equal(astray, [], 'shapes off the diagram');
+  editor.close();
+});
+
+// A process with sub-processes nested two deep, drawn on planes that each
+// hold entries of elements they do not own. A plane is its element and its
+// entries: an element's id, followed by - for a collapsed sub-process and +
+// for an expanded one. The collaboration C has the pool Pool of P.
+function foreignPlanesFile(planes: [string, string][]): string {
+  const pooled = planes.some(([element]) => element === 'C');
+  const shapes = (plane: string, entries: string, row: number) =>
+    entries
+      .split(' ')
+      .map((entry, column) => {
+        const [, element, flag] = /^(\w+)([+-]?)$/.exec(entry)!;
+        const expanded = flag ? ` isExpanded="${flag === '+'}"` : '';
+        const [width, height] = element === 'Pool' ? [1200, 600] : [100, 80];
+        const bounds = `x="${100 + column * 150}" y="${100 + row * 120}" width="${width}" height="${height}"`;
+        return `<bpmndi:BPMNShape id="${plane}_${element}" bpmnElement="${element}"${expanded}><dc:Bounds ${bounds} /></bpmndi:BPMNShape>`;
+      })
+      .join('');
+  const diagrams = planes.map(
+    ([element, entries], row) =>
+      `<bpmndi:BPMNDiagram id="D_${element}"><bpmndi:BPMNPlane id="${element}_plane" bpmnElement="${element}">${shapes(element, entries, row)}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>`,
+  );
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" id="Defs" targetNamespace="urn:x">
+${pooled ? '<collaboration id="C"><participant id="Pool" processRef="P" /></collaboration>' : ''}
+<process id="P"><subProcess id="A"><subProcess id="Inner"><task id="Deep" /></subProcess><task id="Near" /></subProcess>
+<subProcess id="B"><task id="InB" /></subProcess><task id="Top" /></process>
+${diagrams.join('\n')}
+</definitions>`;
+}
+
+/** Each diagram entry's id with the id of the plane that holds it. */
+function entryPlanes(xml: string): string[] {
+  const planes = [...wellFormed(xml).getElementsByTagNameNS(BPMN_DI_NS, 'BPMNPlane')];
+  return planes.flatMap((plane) => [...plane.children].map((entry) => `${entry.id} on ${plane.id}`)).sort();
+}
+
+// The toolkit moves the entries of what collapsed sub-processes hold onto
+// their planes as it opens a file; an entry moved twice took another entry
+// out of the file and stayed on two planes.
+test('entries on a plane that does not own their elements are each written once, on the plane that held them', async () => {
+  const cases: [string, string][] = [
+    ['the odd file: a sub-process plane holding the process', oddFile('subprocess-plane-holds-process.bpmn')],
+    ['the process and a task of it on a collapsed plane', foreignPlanesFile([['P', 'A- Inner Near Deep Top'], ['A', 'P Top']])],
+    ['a collapsed plane holding what a collapsed sub-process on it holds', foreignPlanesFile([['C', 'Pool A- Deep B- InB'], ['A', 'Inner- Near']])],
+    ['the same with that sub-process expanded', foreignPlanesFile([['P', 'A- Deep Top'], ['A', 'Inner+ Near']])],
+    ["another sub-process's content on a collapsed plane", foreignPlanesFile([['P', 'A- B- Top'], ['A', 'Near InB Inner- Deep']])],
+    ['a collapsed sub-process and its content on another plane only', foreignPlanesFile([['C', 'Pool A- Top'], ['A', 'Near B- InB']])],
+    ['an expanded sub-process with a plane of its own', foreignPlanesFile([['P', 'A+ Inner- Near Deep Top'], ['A', 'Near Top']])],
+    ['planes nested two deep, the deepest holding the process', foreignPlanesFile([['C', 'Pool A- B-'], ['A', 'Inner- Near'], ['Inner', 'Deep P']])],
+  ];
+  const editor = await openEditor();
+  const problems: string[] = [];
+  for (const [name, xml] of cases) {
+    const opened = await editor.component.importXml(xml);
+    if (!opened.ok || opened.dropped) problems.push(`${name}: opened ${opened.ok}, dropped ${JSON.stringify(opened.dropped)}`);
+    const first: string = await editor.component.getXml();
+    problems.push(...textProblems(first).map((problem) => `${name}: ${problem}`));
+    if (!deepEqual(entryPlanes(first), entryPlanes(xml))) {
+      problems.push(`${name}: wrote ${entryPlanes(first).join(', ')}; the file held ${entryPlanes(xml).join(', ')}`);
+    }
+    if ((await secondRound(editor, first)) !== first) problems.push(`${name}: the second round writes another text`);
+  }
+  equal(problems, [], 'problems');
   editor.close();
 });
