@@ -21,6 +21,8 @@ import './suites/edit-fuzz';
 // The benchmark runs only when asked for: it measures, it does not judge.
 const query = new URLSearchParams(location.search);
 if (query.has('benchmark')) await import('./suites/benchmark');
+// So does the digest of every document's saves.
+if (query.has('saveDigest')) await import('./suites/save-digest');
 
 declare global {
   interface Window {

@@ -4,6 +4,7 @@
 // WebDriver, collects the page's report and stops what it started.
 // Usage: node web/editor/browser-tests/run.mjs [--benchmark] [--screenshot FILE] [--only TEXT]
 //   [--fuzz CASES --seed SEED] [--edit-fuzz SEEDS [--edit-fuzz-from SEED]]
+//   [--save-digest FILE]
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +23,10 @@ const optionValue = (name) => {
   const index = process.argv.indexOf(name);
   return index > 0 ? process.argv[index + 1] : undefined;
 };
+// `--save-digest FILE`: runs only the case that saves every document and
+// writes one line per document to FILE: its name and the digests of its saves.
+const saveDigestPath = optionValue('--save-digest');
+const SAVE_DIGEST_CASE = 'save digest of every document';
 // `--edit-fuzz N`: the edit-sequence test's seeds per document.
 const editFuzzSeeds = Number(optionValue('--edit-fuzz') ?? 0);
 // A long edit-sequence run takes about ten seconds a seed, more on a busy machine.
@@ -37,7 +42,14 @@ const fuzzOptions = [
 
 function main() {
   return withEnginePage(join(HERE, 'vite.config.ts'), async ({ session, baseUrl }) => {
-    const query = [benchmark && 'benchmark', screenshotPath && 'show', only && `only=${encodeURIComponent(only)}`, ...fuzzOptions]
+    const onlyCase = saveDigestPath ? SAVE_DIGEST_CASE : only;
+    const query = [
+      benchmark && 'benchmark',
+      saveDigestPath && 'saveDigest',
+      screenshotPath && 'show',
+      onlyCase && `only=${encodeURIComponent(onlyCase)}`,
+      ...fuzzOptions,
+    ]
       .filter(Boolean)
       .join('&');
     await session.command('POST', '/url', { url: `${baseUrl}/index.html${query ? `?${query}` : ''}` });
@@ -59,6 +71,12 @@ main().then(
     for (const result of report.results) {
       console.log(`${result.ok ? 'ok  ' : 'FAIL'} ${result.name}`);
       if (!result.ok) console.log(`     ${result.error.split('\n').join('\n     ')}`);
+    }
+    if (saveDigestPath) {
+      const lines = report.measurements.saveDigest ?? [];
+      writeFileSync(saveDigestPath, lines.map((line) => `${line}\n`).join(''));
+      delete report.measurements.saveDigest;
+      console.log(`wrote the saves of ${lines.length} documents to ${saveDigestPath}`);
     }
     for (const [name, value] of Object.entries(report.measurements)) {
       // A list of text lines is a table: one line each.
