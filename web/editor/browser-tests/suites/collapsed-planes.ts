@@ -104,6 +104,15 @@ function entryPlanes(xml: string): string[] {
   return planes.flatMap((plane) => [...plane.children].map((entry) => `${entry.id} on ${plane.id}`)).sort();
 }
 
+/** The first shape by id that is drawn on the plane of a sub-process. */
+function drilledShape(editor: OpenEditor): any {
+  const onPlane = (element: any) => !element.labelTarget && element.parent?.businessObject?.$instanceOf('bpmn:SubProcess') && !element.parent.parent;
+  return editor
+    .service('elementRegistry')
+    .filter(onPlane)
+    .sort((a: any, b: any) => a.id.localeCompare(b.id))[0];
+}
+
 // The toolkit moves the entries of what collapsed sub-processes hold onto
 // their planes as it opens a file; an entry moved twice took another entry
 // out of the file and stayed on two planes.
@@ -129,6 +138,16 @@ test('entries on a plane that does not own their elements are each written once,
       problems.push(`${name}: wrote ${entryPlanes(first).join(', ')}; the file held ${entryPlanes(xml).join(', ')}`);
     }
     if ((await secondRound(editor, first)) !== first) problems.push(`${name}: the second round writes another text`);
+    // A shape drawn on a sub-process's plane moves there and stays on its
+    // file's plane; the undo writes the first text again.
+    const shape = drilledShape(editor);
+    if (!shape) continue;
+    editor.service('modeling').moveElements([shape], { x: 30, y: 20 });
+    const moved: string = await editor.component.getXml();
+    problems.push(...textProblems(moved).map((problem) => `${name}, ${shape.id} moved: ${problem}`));
+    if (!deepEqual(entryPlanes(moved), entryPlanes(xml))) problems.push(`${name}, ${shape.id} moved: wrote ${entryPlanes(moved).join(', ')}`);
+    editor.service('commandStack').undo();
+    if ((await editor.component.getXml()) !== first) problems.push(`${name}, ${shape.id} moved: the undo writes another text`);
   }
   equal(problems, [], 'problems');
   editor.close();
