@@ -10,9 +10,14 @@
 // not have. The model is as before once the text is written.
 import type { DiagramWriter } from '../writer/diagram-writer';
 import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
+import { isInModel, leaveOutGone } from './gone-elements';
 
 interface EventBusLike {
   on(event: string, priority: number, listener: (event: any) => void): void;
+}
+
+interface ElementRegistryLike {
+  get(id: string): { businessObject?: unknown } | undefined;
 }
 
 interface ModdleLike {
@@ -59,6 +64,19 @@ function setBox(bounds: any, box: Box, undo: Undo[]): void {
   setOwn(bounds, 'height', box[3], undo);
 }
 
+/** Each sub-process that a plane draws expanded, with the planes that do. */
+function expandedSubProcesses(diagrams: any[]): Map<any, Set<any>> {
+  const drawn = new Map<any, Set<any>>();
+  for (const diagram of diagrams) {
+    for (const entry of diagram?.plane?.planeElement ?? []) {
+      if (entry.isExpanded !== true || !entry.bpmnElement?.$instanceOf?.('bpmn:SubProcess')) continue;
+      if (!drawn.has(entry.bpmnElement)) drawn.set(entry.bpmnElement, new Set());
+      drawn.get(entry.bpmnElement)!.add(diagram.plane);
+    }
+  }
+  return drawn;
+}
+
 /** Moves an entry from the plane that holds it to the end of another. */
 function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
   const parent = entry.$parent;
@@ -76,7 +94,7 @@ function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
 }
 
 export default class KeepFileDi {
-  static $inject = ['eventBus', 'moddle', 'diagramWriter'];
+  static $inject = ['eventBus', 'moddle', 'diagramWriter', 'elementRegistry'];
 
   private definitions: any;
   private fileFacts = new Map<any, DiFacts>();
@@ -84,8 +102,15 @@ export default class KeepFileDi {
   private fileDiagrams = new Set<any>();
   /** Diagrams the toolkit added while it opened the file. */
   private openingDiagrams = new Set<any>();
+  /** The elements the file's entries and planes name that were in the model when it opened. */
+  private namedElements = new Set<unknown>();
 
-  constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike, diagramWriter: DiagramWriter) {
+  constructor(
+    eventBus: EventBusLike,
+    private readonly moddle: ModdleLike,
+    diagramWriter: DiagramWriter,
+    private readonly elementRegistry: ElementRegistryLike,
+  ) {
     // A text that does not parse leaves the previous diagram in place.
     let unparsed = false;
     eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
@@ -111,6 +136,7 @@ export default class KeepFileDi {
     this.fileDiagrams = new Set(definitions?.diagrams ?? []);
     this.openedFacts = new Map();
     this.openingDiagrams = new Set();
+    this.namedElements = new Set();
   }
 
   // The toolkit gives the shown plane its process only while it draws, too
@@ -118,17 +144,24 @@ export default class KeepFileDi {
   // it would (the first process or collaboration), and the file keeps none.
   // A plane can show only a process, a collaboration or a sub-process; the
   // shown one that names something else (a task) shows what the toolkit
-  // would show for none, and another such plane is not shown. The file
-  // keeps what it named.
+  // would show for none, and another such plane is not shown. Nor is the
+  // plane of a sub-process that another plane draws expanded: the toolkit
+  // would make it a root that nothing leads to, and a collapse of the
+  // sub-process would make that root again and throw. The file keeps what
+  // each plane named.
   private nameShownRoot(definitions: any): void {
     const diagrams: any[] = definitions?.diagrams ?? [];
+    const expanded = expandedSubProcesses(diagrams);
+    const drawnExpandedElsewhere = (plane: any) => [...(expanded.get(plane.bpmnElement) ?? [])].some((other) => other !== plane);
     diagrams.forEach((diagram, index) => {
       const plane = diagram?.plane;
-      if (!plane || (index > 0 && !plane.bpmnElement) || SHOWABLE.some((type) => plane.bpmnElement?.$instanceOf?.(type))) return;
+      if (!plane || (index > 0 && !plane.bpmnElement)) return;
+      const showable = SHOWABLE.some((type) => plane.bpmnElement?.$instanceOf?.(type));
       if (index > 0) {
-        delete plane.bpmnElement;
+        if (!showable || drawnExpandedElsewhere(plane)) delete plane.bpmnElement;
         return;
       }
+      if (showable) return;
       const shown = (definitions.rootElements ?? []).find(
         (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
       );
@@ -140,6 +173,8 @@ export default class KeepFileDi {
     this.openedFacts = new Map(diEntries(this.definitions).map((entry) => [entry, factsOf(entry)]));
     const diagrams: any[] = this.definitions?.diagrams ?? [];
     this.openingDiagrams = new Set(diagrams.filter((diagram) => !this.fileDiagrams.has(diagram)));
+    const named = [...this.fileFacts.values()].map((facts) => facts.flags.bpmnElement);
+    this.namedElements = new Set(named.filter((element) => isInModel(element, this.definitions)));
   }
 
   /** Changes the model to what is to be written; answers how to undo it. */
@@ -161,6 +196,7 @@ export default class KeepFileDi {
       undo.push(() => (this.definitions.diagrams = diagrams));
     }
     for (const entry of diEntries(this.definitions)) this.putBackEntry(entry, [0, 0], undo);
+    leaveOutGone(this.definitions, this.namedElements, (id) => this.elementRegistry.get(id)?.businessObject, undo);
     return undo;
   }
 

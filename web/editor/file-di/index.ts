@@ -3,6 +3,7 @@ import CutTextTitles from './CutTextTitles';
 import DrawableDiImporter from './DrawableDiImporter';
 import FiniteTextRenderer from './FiniteTextRenderer';
 import KeepFileDi from './KeepFileDi';
+import SubProcessPlaneRemoval from './SubProcessPlaneRemoval';
 import SubProcessPlanes from './SubProcessPlanes';
 
 export default {
@@ -12,5 +13,6 @@ export default {
   keepFileDi: ['type', KeepFileDi],
   bpmnImporter: ['type', DrawableDiImporter],
   subprocessCompatibility: ['type', SubProcessPlanes],
+  subProcessPlaneBehavior: ['type', SubProcessPlaneRemoval],
   textRenderer: ['type', FiniteTextRenderer],
 };

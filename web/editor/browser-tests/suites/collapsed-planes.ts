@@ -2,12 +2,14 @@
 // file then holds each shape once, with unique ids, names no element that is
 // gone, and reads back to the same text.
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
-import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS } from '../../namespace';
+import { BPMN_DI_NS } from '../../namespace';
 import { deepEqual } from '../deep-equal';
-import { applyStep } from '../edit-steps';
+import { applyStep, type EditStep } from '../edit-steps';
 import { openEditor, type OpenEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
+import { foreignPlanes } from '../foreign-planes';
 import { equal, test } from '../harness';
+import { changesSince, describeChanges, modelState } from '../model-state';
 import { oddFile, oddSteps } from '../odd-files';
 import { wellFormed } from '../saved-text';
 
@@ -68,36 +70,6 @@ test('undoing the collapse of a sub-process that holds another leaves every shap
   editor.close();
 });
 
-// A process with sub-processes nested two deep, drawn on planes that each
-// hold entries of elements they do not own. A plane is its element and its
-// entries: an element's id, followed by - for a collapsed sub-process and +
-// for an expanded one. The collaboration C has the pool Pool of P.
-function foreignPlanesFile(planes: [string, string][]): string {
-  const pooled = planes.some(([element]) => element === 'C');
-  const shapes = (plane: string, entries: string, row: number) =>
-    entries
-      .split(' ')
-      .map((entry, column) => {
-        const [, element, flag] = /^(\w+)([+-]?)$/.exec(entry)!;
-        const expanded = flag ? ` isExpanded="${flag === '+'}"` : '';
-        const [width, height] = element === 'Pool' ? [1200, 600] : [100, 80];
-        const bounds = `x="${100 + column * 150}" y="${100 + row * 120}" width="${width}" height="${height}"`;
-        return `<bpmndi:BPMNShape id="${plane}_${element}" bpmnElement="${element}"${expanded}><dc:Bounds ${bounds} /></bpmndi:BPMNShape>`;
-      })
-      .join('');
-  const diagrams = planes.map(
-    ([element, entries], row) =>
-      `<bpmndi:BPMNDiagram id="D_${element}"><bpmndi:BPMNPlane id="${element}_plane" bpmnElement="${element}">${shapes(element, entries, row)}</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>`,
-  );
-  return `<?xml version="1.0" encoding="UTF-8"?>
-<definitions xmlns="${BPMN_MODEL_NS}" xmlns:bpmndi="${BPMN_DI_NS}" xmlns:dc="${DD_DC_NS}" id="Defs" targetNamespace="urn:x">
-${pooled ? '<collaboration id="C"><participant id="Pool" processRef="P" /></collaboration>' : ''}
-<process id="P"><subProcess id="A"><subProcess id="Inner"><task id="Deep" /></subProcess><task id="Near" /></subProcess>
-<subProcess id="B"><task id="InB" /></subProcess><task id="Top" /></process>
-${diagrams.join('\n')}
-</definitions>`;
-}
-
 /** Each diagram entry's id with the id of the plane that holds it. */
 function entryPlanes(xml: string): string[] {
   const planes = [...wellFormed(xml).getElementsByTagNameNS(BPMN_DI_NS, 'BPMNPlane')];
@@ -119,13 +91,7 @@ function drilledShape(editor: OpenEditor): any {
 test('entries on a plane that does not own their elements are each written once, on the plane that held them', async () => {
   const cases: [string, string][] = [
     ['the odd file: a sub-process plane holding the process', oddFile('subprocess-plane-holds-process.bpmn')],
-    ['the process and a task of it on a collapsed plane', foreignPlanesFile([['P', 'A- Inner Near Deep Top'], ['A', 'P Top']])],
-    ['a collapsed plane holding what a collapsed sub-process on it holds', foreignPlanesFile([['C', 'Pool A- Deep B- InB'], ['A', 'Inner- Near']])],
-    ['the same with that sub-process expanded', foreignPlanesFile([['P', 'A- Deep Top'], ['A', 'Inner+ Near']])],
-    ["another sub-process's content on a collapsed plane", foreignPlanesFile([['P', 'A- B- Top'], ['A', 'Near InB Inner- Deep']])],
-    ['a collapsed sub-process and its content on another plane only', foreignPlanesFile([['C', 'Pool A- Top'], ['A', 'Near B- InB']])],
-    ['an expanded sub-process with a plane of its own', foreignPlanesFile([['P', 'A+ Inner- Near Deep Top'], ['A', 'Near Top']])],
-    ['planes nested two deep, the deepest holding the process', foreignPlanesFile([['C', 'Pool A- B-'], ['A', 'Inner- Near'], ['Inner', 'Deep P']])],
+    ...foreignPlanes,
   ];
   const editor = await openEditor();
   const problems: string[] = [];
@@ -148,6 +114,42 @@ test('entries on a plane that does not own their elements are each written once,
     if (!deepEqual(entryPlanes(moved), entryPlanes(xml))) problems.push(`${name}, ${shape.id} moved: wrote ${entryPlanes(moved).join(', ')}`);
     editor.service('commandStack').undo();
     if ((await editor.component.getXml()) !== first) problems.push(`${name}, ${shape.id} moved: the undo writes another text`);
+  }
+  equal(problems, [], 'problems');
+  editor.close();
+});
+
+// The toolkit takes a sub-process's diagram out when the sub-process is
+// deleted or expanded, found by what its plane names; it threw on a plane
+// that names nothing, such as one the editor does not show. A collapse of an
+// expanded sub-process with a plane of its own made that plane's root again.
+// Entries nothing draws stayed behind when their element went.
+test('sub-processes collapse and go in files with planes the editor does not show; undoing all gives back the model and its entries', async () => {
+  const plane = (name: string) => foreignPlanes.find(([row]) => row === name)![1];
+  const cases: [string, EditStep[]][] = [
+    ['an expanded sub-process with a plane of its own', [{ op: 'collapse', el: 'A' }, { op: 'delete', els: ['A'] }]],
+    ['a second plane naming a task', [{ op: 'delete', els: ['A'] }]],
+  ];
+  const editor = await openEditor();
+  const problems: string[] = [];
+  for (const [name, steps] of cases) {
+    await editor.component.importXml(plane(name));
+    const opened = modelState(editor);
+    const first: string = await editor.component.getXml();
+    try {
+      for (const step of steps) {
+        applyStep(editor, step);
+        const saved: string = await editor.component.getXml();
+        problems.push(...textProblems(saved).map((problem) => `${name}, ${step.op}: ${problem}`));
+      }
+    } catch (error) {
+      problems.push(`${name}: ${error}`);
+    }
+    const stack = editor.service('commandStack');
+    while (stack.canUndo()) stack.undo();
+    problems.push(...describeChanges(changesSince(opened, editor)).map((change) => `${name}, undone: ${change}`));
+    const last: string = await editor.component.getXml();
+    if (!deepEqual(entryPlanes(last), entryPlanes(first))) problems.push(`${name}, undone: wrote ${entryPlanes(last).join(', ')}`);
   }
   equal(problems, [], 'problems');
   editor.close();
