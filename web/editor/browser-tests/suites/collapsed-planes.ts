@@ -89,15 +89,19 @@ function drilledShape(editor: OpenEditor): any {
 // their planes as it opens a file; an entry moved twice took another entry
 // out of the file and stayed on two planes.
 test('entries on a plane that does not own their elements are each written once, on the plane that held them', async () => {
-  const cases: [string, string][] = [
-    ['the odd file: a sub-process plane holding the process', oddFile('subprocess-plane-holds-process.bpmn')],
-    ...foreignPlanes,
+  // Each file with the number of things its reading leaves out.
+  const cases: [string, string, number][] = [
+    ['the odd file: a sub-process plane holding the process', oddFile('subprocess-plane-holds-process.bpmn'), 0],
+    ...foreignPlanes.map(([name, xml]): [string, string, number] => [name, xml, 0]),
+    // The toolkit's shift of a plane it makes to the origin makes every x on
+    // it NaN; the file's missing x was then written as the default's text.
+    ['one of them without a usable x', foreignPlanes.find(([name]) => name === 'a second plane naming a task')![1].replace('bpmnElement="Inner"><dc:Bounds x="250"', 'bpmnElement="Inner"><dc:Bounds x="NaN"'), 1],
   ];
   const editor = await openEditor();
   const problems: string[] = [];
-  for (const [name, xml] of cases) {
+  for (const [name, xml, leftOut] of cases) {
     const opened = await editor.component.importXml(xml);
-    if (!opened.ok || opened.dropped) problems.push(`${name}: opened ${opened.ok}, dropped ${JSON.stringify(opened.dropped)}`);
+    if (!opened.ok || (opened.dropped?.count ?? 0) !== leftOut) problems.push(`${name}: opened ${opened.ok}, dropped ${JSON.stringify(opened.dropped)}`);
     const first: string = await editor.component.getXml();
     problems.push(...textProblems(first).map((problem) => `${name}: ${problem}`));
     if (!deepEqual(entryPlanes(first), entryPlanes(xml))) {
