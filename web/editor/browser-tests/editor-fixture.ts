@@ -3,6 +3,7 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { loadTypeRegistry } from '../../kinds';
 import { DiagramEditor } from '..';
+import { getDiagramRoot } from '../diagram-editor/diagram-root';
 import type { KindSource } from '../kind-lookup';
 import { newDiagramXml } from '../template';
 
@@ -43,8 +44,9 @@ export async function openEditor(options: { xml?: string; kinds?: KindSource } =
     element: (id) => service('elementRegistry').get(id),
     gfx: (id) => service('elementRegistry').getGraphics(id),
     entries: () => {
-      const process = service('canvas').getRootElements()[0].businessObject;
-      const meta = process.extensionElements?.values.find((value: any) => value.$type === 'kiv:WorkflowMeta');
+      // Also while a sub-process's plane is shown or comes first among the roots.
+      const process = getDiagramRoot(service('canvas'))?.businessObject;
+      const meta = process?.extensionElements?.values.find((value: any) => value.$type === 'kiv:WorkflowMeta');
       return (meta?.taskTypeEntries ?? []).map((entry: any) => [entry.stepType ?? null, entry.description]);
     },
     isDirty: () => dirty,

@@ -5,13 +5,19 @@
 // that they can be drilled into. Those are the editor's working state. When
 // the diagram is written, this puts back what the file said wherever the
 // user changed nothing, moves the children back to the plane that held them
-// (as far as the user moved them) and leaves out the planes the file did not
-// have. The model is as before once the text is written.
+// (as far as the user moved them), also those the toolkit moved onto a plane
+// the file had for their sub-process, and leaves out the planes the file did
+// not have. The model is as before once the text is written.
 import type { DiagramWriter } from '../writer/diagram-writer';
 import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
+import { isInModel, leaveOutGone } from './gone-elements';
 
 interface EventBusLike {
   on(event: string, priority: number, listener: (event: any) => void): void;
+}
+
+interface ElementRegistryLike {
+  get(id: string): { businessObject?: unknown } | undefined;
 }
 
 interface ModdleLike {
@@ -58,8 +64,37 @@ function setBox(bounds: any, box: Box, undo: Undo[]): void {
   setOwn(bounds, 'height', box[3], undo);
 }
 
+/** Each sub-process that a plane draws expanded, with the planes that do. */
+function expandedSubProcesses(diagrams: any[]): Map<any, Set<any>> {
+  const drawn = new Map<any, Set<any>>();
+  for (const diagram of diagrams) {
+    for (const entry of diagram?.plane?.planeElement ?? []) {
+      if (entry.isExpanded !== true || !entry.bpmnElement?.$instanceOf?.('bpmn:SubProcess')) continue;
+      if (!drawn.has(entry.bpmnElement)) drawn.set(entry.bpmnElement, new Set());
+      drawn.get(entry.bpmnElement)!.add(diagram.plane);
+    }
+  }
+  return drawn;
+}
+
+/** Moves an entry from the plane that holds it to the end of another. */
+function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
+  const parent = entry.$parent;
+  const source: any[] = from.get('planeElement');
+  const index = source.indexOf(entry);
+  if (index >= 0) source.splice(index, 1);
+  const target: any[] = plane.get('planeElement');
+  target.push(entry);
+  entry.$parent = plane;
+  undo.push(() => {
+    target.splice(target.indexOf(entry), 1);
+    if (index >= 0) source.splice(index, 0, entry);
+    entry.$parent = parent;
+  });
+}
+
 export default class KeepFileDi {
-  static $inject = ['eventBus', 'moddle', 'diagramWriter'];
+  static $inject = ['eventBus', 'moddle', 'diagramWriter', 'elementRegistry'];
 
   private definitions: any;
   private fileFacts = new Map<any, DiFacts>();
@@ -67,8 +102,15 @@ export default class KeepFileDi {
   private fileDiagrams = new Set<any>();
   /** Diagrams the toolkit added while it opened the file. */
   private openingDiagrams = new Set<any>();
+  /** The elements the file's entries and planes name that were in the model when it opened. */
+  private namedElements = new Set<unknown>();
 
-  constructor(eventBus: EventBusLike, private readonly moddle: ModdleLike, diagramWriter: DiagramWriter) {
+  constructor(
+    eventBus: EventBusLike,
+    private readonly moddle: ModdleLike,
+    diagramWriter: DiagramWriter,
+    private readonly elementRegistry: ElementRegistryLike,
+  ) {
     // A text that does not parse leaves the previous diagram in place.
     let unparsed = false;
     eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
@@ -94,6 +136,7 @@ export default class KeepFileDi {
     this.fileDiagrams = new Set(definitions?.diagrams ?? []);
     this.openedFacts = new Map();
     this.openingDiagrams = new Set();
+    this.namedElements = new Set();
   }
 
   // The toolkit gives the shown plane its process only while it draws, too
@@ -101,17 +144,24 @@ export default class KeepFileDi {
   // it would (the first process or collaboration), and the file keeps none.
   // A plane can show only a process, a collaboration or a sub-process; the
   // shown one that names something else (a task) shows what the toolkit
-  // would show for none, and another such plane is not shown. The file
-  // keeps what it named.
+  // would show for none, and another such plane is not shown. Nor is the
+  // plane of a sub-process that another plane draws expanded: the toolkit
+  // would make it a root that nothing leads to, and a collapse of the
+  // sub-process would make that root again and throw. The file keeps what
+  // each plane named.
   private nameShownRoot(definitions: any): void {
     const diagrams: any[] = definitions?.diagrams ?? [];
+    const expanded = expandedSubProcesses(diagrams);
+    const drawnExpandedElsewhere = (plane: any) => [...(expanded.get(plane.bpmnElement) ?? [])].some((other) => other !== plane);
     diagrams.forEach((diagram, index) => {
       const plane = diagram?.plane;
-      if (!plane || (index > 0 && !plane.bpmnElement) || SHOWABLE.some((type) => plane.bpmnElement?.$instanceOf?.(type))) return;
+      if (!plane || (index > 0 && !plane.bpmnElement)) return;
+      const showable = SHOWABLE.some((type) => plane.bpmnElement?.$instanceOf?.(type));
       if (index > 0) {
-        delete plane.bpmnElement;
+        if (!showable || drawnExpandedElsewhere(plane)) delete plane.bpmnElement;
         return;
       }
+      if (showable) return;
       const shown = (definitions.rootElements ?? []).find(
         (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
       );
@@ -123,6 +173,8 @@ export default class KeepFileDi {
     this.openedFacts = new Map(diEntries(this.definitions).map((entry) => [entry, factsOf(entry)]));
     const diagrams: any[] = this.definitions?.diagrams ?? [];
     this.openingDiagrams = new Set(diagrams.filter((diagram) => !this.fileDiagrams.has(diagram)));
+    const named = [...this.fileFacts.values()].map((facts) => facts.flags.bpmnElement);
+    this.namedElements = new Set(named.filter((element) => isInModel(element, this.definitions)));
   }
 
   /** Changes the model to what is to be written; answers how to undo it. */
@@ -130,38 +182,47 @@ export default class KeepFileDi {
     const undo: Undo[] = [];
     const diagrams: any[] = this.definitions?.diagrams ?? [];
     // Planes of sub-processes the user collapsed or made stay as written.
-    const ownDiagrams = diagrams.filter((diagram) => this.openingDiagrams.has(diagram));
+    const written = new Set(diagrams.filter((diagram) => !this.openingDiagrams.has(diagram)).map((diagram) => diagram.plane));
     const dropped = new Set<any>();
-    for (const diagram of ownDiagrams) if (this.returnPlaneContent(diagram.plane, undo)) dropped.add(diagram);
+    for (const diagram of diagrams) {
+      const own = this.openingDiagrams.has(diagram);
+      const entries: any[] = diagram.plane?.planeElement ?? [];
+      const moved = own ? [...entries] : entries.filter((entry) => this.movedOnOpening(entry, diagram.plane));
+      if (this.returnEntries(diagram.plane, moved, written, undo) && own) dropped.add(diagram);
+    }
     if (dropped.size > 0) {
       const kept = diagrams.filter((diagram) => !dropped.has(diagram));
       this.definitions.diagrams = kept;
       undo.push(() => (this.definitions.diagrams = diagrams));
     }
     for (const entry of diEntries(this.definitions)) this.putBackEntry(entry, [0, 0], undo);
+    leaveOutGone(this.definitions, this.namedElements, (id) => this.elementRegistry.get(id)?.businessObject, undo);
     return undo;
   }
 
+  // Whether the toolkit moved the entry onto this plane, a plane of the
+  // file, while it opened the file, and it is still there.
+  private movedOnOpening(entry: any, plane: any): boolean {
+    const filePlane = this.fileFacts.get(entry)?.plane;
+    return !!filePlane && filePlane !== plane && this.openedFacts.get(entry)?.plane === plane;
+  }
+
   /**
-   * Moves the entries of a plane the editor made back to the planes the file
-   * held them on, shifted back; true when the plane is left empty.
+   * Moves entries the toolkit moved when it opened the file back to the
+   * planes the file held them on, shifted back; those made on a plane of
+   * the editor's go where the others came from. False when they cannot
+   * all go back to a plane that is written: then none moves.
    */
-  private returnPlaneContent(plane: any, undo: Undo[]): boolean {
-    const entries: any[] = plane?.planeElement ?? [];
+  private returnEntries(plane: any, entries: any[], written: Set<any>, undo: Undo[]): boolean {
     if (entries.length === 0) return true;
     const offset = this.planeOffset(entries);
     const home = entries.map((entry) => this.fileFacts.get(entry)?.plane).find(Boolean) as any;
-    if (!offset || !home) return false;
+    const targetOf = (entry: any) => (this.fileFacts.get(entry)?.plane as any) ?? home;
+    if (!offset || !entries.every((entry) => written.has(targetOf(entry)))) return false;
     for (const entry of entries) {
       this.putBackEntry(entry, offset, undo);
-      const target = (this.fileFacts.get(entry)?.plane as any) ?? home;
-      const list = target.get('planeElement');
-      list.push(entry);
-      undo.push(() => list.splice(list.indexOf(entry), 1));
+      moveEntry(entry, plane, targetOf(entry), undo);
     }
-    const before = [...entries];
-    plane.planeElement = [];
-    undo.push(() => (plane.planeElement = before));
     return true;
   }
 

@@ -26,8 +26,12 @@ export const TRACKED_FLAGS = [
   'bpmnElement',
 ] as const;
 
+// Own values only: the metamodel's default of a missing x or y is the text
+// "0", which the file did not say and which is no number to shift.
+const own = (target: any, name: string) => (Object.hasOwn(target, name) ? target[name] : undefined);
+
 const boxOf = (bounds: any): Box | undefined =>
-  bounds ? [bounds.x, bounds.y, bounds.width, bounds.height] : undefined;
+  bounds ? [own(bounds, 'x'), own(bounds, 'y'), own(bounds, 'width'), own(bounds, 'height')] : undefined;
 
 export function factsOf(entry: any): DiFacts {
   const flags: Record<string, unknown> = {};
@@ -35,7 +39,7 @@ export function factsOf(entry: any): DiFacts {
   return {
     plane: entry.$parent,
     bounds: boxOf(entry.bounds),
-    waypoints: entry.waypoint?.map((point: any) => [point.x, point.y]),
+    waypoints: entry.waypoint?.map((point: any) => [own(point, 'x'), own(point, 'y')]),
     labelBounds: boxOf(entry.label?.bounds),
     flags,
   };

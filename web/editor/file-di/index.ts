@@ -1,6 +1,5 @@
 import WriterModule from '../writer';
 import CutTextTitles from './CutTextTitles';
-import DrawableDiImporter from './DrawableDiImporter';
 import KeepFileDi from './KeepFileDi';
 
 export default {
@@ -8,5 +7,4 @@ export default {
   __init__: ['keepFileDi', 'cutTextTitles'],
   cutTextTitles: ['type', CutTextTitles],
   keepFileDi: ['type', KeepFileDi],
-  bpmnImporter: ['type', DrawableDiImporter],
 };

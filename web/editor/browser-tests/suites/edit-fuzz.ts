@@ -9,6 +9,7 @@ import { nextStep } from '../edit-fuzz';
 import { seededRandom } from '../seeded-random';
 import { openEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
+import { foreignPlanes } from '../foreign-planes';
 import { foreignShapes } from '../foreign-shapes';
 import { equal, measurements, nextTurn, test } from '../harness';
 import { changesSince, describeChanges, modelState, stackState } from '../model-state';
@@ -29,7 +30,7 @@ const firstSeed = Number(new URLSearchParams(location.search).get('editFuzzFrom'
 const seeds = longRun ? Array.from({ length: requested }, (_, index) => firstSeed + index) : CI_SEEDS;
 
 // Files that do not open as a diagram are the reader's concern, not the editor's.
-const documents: [string, string][] = [...referenceDiagrams, ...oddDiagrams, ...foreignShapes, ...otherToolsDocuments];
+const documents: [string, string][] = [...referenceDiagrams, ...oddDiagrams, ...foreignShapes, ...foreignPlanes, ...otherToolsDocuments];
 
 function stackProblem(state: ReturnType<typeof stackState>): string | null {
   if (state.running !== 0) return `${state.running} actions left running`;

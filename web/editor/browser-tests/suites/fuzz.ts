@@ -11,6 +11,7 @@ import { selectionStore } from '../../selection';
 import { snapshotModel, treeDifferences } from '../../test-support/model-snapshot';
 import { openEditor, type OpenEditor } from '../editor-fixture';
 import { referenceDiagrams } from '../fixtures';
+import { foreignPlanes } from '../foreign-planes';
 import { fuzzCase, type FuzzCase } from '../fuzz/mutations';
 import { seededRandom } from '../seeded-random';
 import { equal, measurements, test } from '../harness';
@@ -68,6 +69,10 @@ async function check(
   return { problems, shown: second, dropped: Boolean(result.dropped) };
 }
 
+// The reference diagrams, and files whose planes hold entries of elements
+// they do not own.
+const FUZZ_SEEDS = [...referenceDiagrams, ...foreignPlanes];
+
 test('fuzz: damaged and hostile files open or fail within bounds and save well-formed, stable text', async () => {
   const editor = await openEditor();
   const started = performance.now();
@@ -76,7 +81,7 @@ test('fuzz: damaged and hostile files open or fail within bounds and save well-f
   const failures: string[] = [];
   const tally = { opened: 0, failed: 0, dropped: 0 };
   for (let index = 0; index < CASES; index++) {
-    const fuzz = fuzzCase(referenceDiagrams, random);
+    const fuzz = fuzzCase(FUZZ_SEEDS, random);
     const before = previous;
     const { problems, shown, dropped } = await check(editor, fuzz, before);
     tally[shown === before ? 'failed' : 'opened']++;

@@ -97,11 +97,12 @@ test(SAVE_DIGEST_CASE, async () => {
   ];
   const lines: string[] = [];
   const random = Math.random;
-  for (const [index, [group, name, text]] of documents.entries()) {
+  const seedOf = (label: string) => [...label].reduce((hash, c) => Math.imul(hash ^ c.charCodeAt(0), 16777619), 2166136261);
+  for (const [group, name, text] of documents) {
     let columns: string[];
-    // The ids an edit makes are drawn at random: a seed per document makes
-    // them the same in every run.
-    Math.random = seededRandom(index + 1);
+    // The ids an edit makes are drawn at random: a seed from the document's
+    // name makes them the same in every run, whatever documents come before.
+    Math.random = seededRandom(seedOf(`${group}: ${name}`));
     try {
       columns = await saves(editor, text);
     } catch (error) {

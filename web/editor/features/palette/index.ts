@@ -6,11 +6,11 @@ export { EmptyPaletteProvider, EntrylessPalette };
 
 /**
  * The toolkit's palette with no entries: its provider's entries are taken
- * out, since the product's bars offer the tools and the kinds.
+ * out, since the product's bars offer the tools and the kinds. The palette
+ * itself, `EntrylessPalette`, is registered with the other toolkit services.
  */
 export default {
   __depends__: [ToolkitPaletteModule],
   __init__: ['emptyPaletteProvider'],
-  palette: ['type', EntrylessPalette],
   emptyPaletteProvider: ['type', EmptyPaletteProvider],
 };

@@ -1,6 +1,0 @@
-import SemanticParentUpdater from './SemanticParentUpdater';
-
-// Replaces the toolkit's updater by name.
-export default {
-  bpmnUpdater: ['type', SemanticParentUpdater],
-};

@@ -1,0 +1,20 @@
+// When a collapsed sub-process is deleted or expanded, the toolkit takes its
+// diagram out of the file, found by the element its plane names. A file may
+// hold a diagram without a plane or a plane that names nothing (so does one
+// that the editor does not show): the search threw there, and where no
+// diagram named the sub-process, the last diagram went instead.
+import SubProcessPlaneBehavior from 'bpmn-js/lib/features/modeling/behavior/SubProcessPlaneBehavior';
+
+interface Definitions {
+  diagrams?: { plane?: { bpmnElement?: { id?: string } } }[];
+}
+
+export default class SubProcessPlaneRemoval extends (SubProcessPlaneBehavior as any) {
+  declare _bpmnjs: { getDefinitions(): Definitions };
+
+  _removeDiagram(rootElement: { id: string }): unknown {
+    const diagrams = this._bpmnjs.getDefinitions().diagrams ?? [];
+    const index = diagrams.findIndex((diagram) => diagram?.plane?.bpmnElement?.id === rootElement.id);
+    return index < 0 ? undefined : diagrams.splice(index, 1)[0];
+  }
+}
