@@ -8,21 +8,14 @@
 // (as far as the user moved them), also those the toolkit moved onto a plane
 // the file had for their sub-process, and leaves out the planes the file did
 // not have. The model is as before once the text is written.
+import type { BpmnModdle } from 'bpmn-moddle';
+import type { ModdleElement } from 'moddle';
+import type EventBus from 'diagram-js/lib/core/EventBus';
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
 import type { DiagramWriter } from '../writer/diagram-writer';
+import type { Bounds, Definitions, DiEntry, Diagram, Plane } from './di-model';
 import { factsOf, sameValue, TRACKED_FLAGS, type Box, type DiFacts } from './di-facts';
 import { isInModel, leaveOutGone } from './gone-elements';
-
-interface EventBusLike {
-  on(event: string, priority: number, listener: (event: any) => void): void;
-}
-
-interface ElementRegistryLike {
-  get(id: string): { businessObject?: unknown } | undefined;
-}
-
-interface ModdleLike {
-  create(type: string, attrs?: Record<string, unknown>): any;
-}
 
 type Undo = () => void;
 
@@ -31,33 +24,34 @@ const SHOWABLE = ['bpmn:Process', 'bpmn:Collaboration', 'bpmn:SubProcess'];
 // Before the toolkit moves collapsed sub-processes' children (1500).
 const BEFORE_PLANES_MOVE = 3000;
 
-function diEntries(definitions: any): any[] {
-  const entries: any[] = [];
+function diEntries(definitions: Definitions | undefined): DiEntry[] {
+  const entries: DiEntry[] = [];
   for (const diagram of definitions?.diagrams ?? []) {
     const plane = diagram.plane;
     if (!plane) continue;
-    entries.push(plane);
-    for (const entry of plane.planeElement ?? []) if (DI_TYPES.has(entry.$type)) entries.push(entry);
+    entries.push(plane as DiEntry);
+    for (const entry of (plane.planeElement ?? []) as DiEntry[]) if (DI_TYPES.has(entry.$type)) entries.push(entry);
   }
   return entries;
 }
 
 const shifted = (box: Box, [dx, dy]: [number, number]): Box => [box[0] + dx, box[1] + dy, box[2], box[3]];
 
-function setOwn(target: any, name: string, value: unknown, undo: Undo[]): void {
-  const had = Object.hasOwn(target, name);
-  const previous = target[name];
+function setOwn(target: object, name: string, value: unknown, undo: Undo[]): void {
+  const values = target as Record<string, unknown>;
+  const had = Object.hasOwn(values, name);
+  const previous = values[name];
   // Nothing to do, and nothing to undo: most values stay as they are.
   if (had ? previous === value : value === undefined) return;
-  if (value === undefined) delete target[name];
-  else target[name] = value;
+  if (value === undefined) delete values[name];
+  else values[name] = value;
   undo.push(() => {
-    if (had) target[name] = previous;
-    else delete target[name];
+    if (had) values[name] = previous;
+    else delete values[name];
   });
 }
 
-function setBox(bounds: any, box: Box, undo: Undo[]): void {
+function setBox(bounds: Bounds, box: Box, undo: Undo[]): void {
   setOwn(bounds, 'x', box[0], undo);
   setOwn(bounds, 'y', box[1], undo);
   setOwn(bounds, 'width', box[2], undo);
@@ -65,25 +59,25 @@ function setBox(bounds: any, box: Box, undo: Undo[]): void {
 }
 
 /** Each sub-process that a plane draws expanded, with the planes that do. */
-function expandedSubProcesses(diagrams: any[]): Map<any, Set<any>> {
-  const drawn = new Map<any, Set<any>>();
+function expandedSubProcesses(diagrams: Diagram[]): Map<ModdleElement | undefined, Set<Plane>> {
+  const drawn = new Map<ModdleElement | undefined, Set<Plane>>();
   for (const diagram of diagrams) {
-    for (const entry of diagram?.plane?.planeElement ?? []) {
+    for (const entry of (diagram?.plane?.planeElement ?? []) as DiEntry[]) {
       if (entry.isExpanded !== true || !entry.bpmnElement?.$instanceOf?.('bpmn:SubProcess')) continue;
       if (!drawn.has(entry.bpmnElement)) drawn.set(entry.bpmnElement, new Set());
-      drawn.get(entry.bpmnElement)!.add(diagram.plane);
+      drawn.get(entry.bpmnElement)!.add(diagram.plane!);
     }
   }
   return drawn;
 }
 
 /** Moves an entry from the plane that holds it to the end of another. */
-function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
+function moveEntry(entry: DiEntry, from: Plane, plane: Plane, undo: Undo[]): void {
   const parent = entry.$parent;
-  const source: any[] = from.get('planeElement');
+  const source = from.get('planeElement') as DiEntry[];
   const index = source.indexOf(entry);
   if (index >= 0) source.splice(index, 1);
-  const target: any[] = plane.get('planeElement');
+  const target = plane.get('planeElement') as DiEntry[];
   target.push(entry);
   entry.$parent = plane;
   undo.push(() => {
@@ -96,26 +90,26 @@ function moveEntry(entry: any, from: any, plane: any, undo: Undo[]): void {
 export default class KeepFileDi {
   static $inject = ['eventBus', 'moddle', 'diagramWriter', 'elementRegistry'];
 
-  private definitions: any;
-  private fileFacts = new Map<any, DiFacts>();
-  private openedFacts = new Map<any, DiFacts>();
-  private fileDiagrams = new Set<any>();
+  private definitions: Definitions | undefined;
+  private fileFacts = new Map<DiEntry, DiFacts>();
+  private openedFacts = new Map<DiEntry, DiFacts>();
+  private fileDiagrams = new Set<Diagram>();
   /** Diagrams the toolkit added while it opened the file. */
-  private openingDiagrams = new Set<any>();
+  private openingDiagrams = new Set<Diagram>();
   /** The elements the file's entries and planes name that were in the model when it opened. */
   private namedElements = new Set<unknown>();
 
   constructor(
-    eventBus: EventBusLike,
-    private readonly moddle: ModdleLike,
+    eventBus: EventBus,
+    private readonly moddle: BpmnModdle,
     diagramWriter: DiagramWriter,
-    private readonly elementRegistry: ElementRegistryLike,
+    private readonly elementRegistry: ElementRegistry,
   ) {
     // A text that does not parse leaves the previous diagram in place.
     let unparsed = false;
-    eventBus.on('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
+    eventBus.on<{ definitions?: Definitions }>('import.parse.complete', BEFORE_PLANES_MOVE, (event) => {
       unparsed = !event.definitions;
-      if (!unparsed) this.remember(event.definitions);
+      if (!unparsed) this.remember(event.definitions!);
     });
     eventBus.on('import.done', BEFORE_PLANES_MOVE, () => {
       if (!unparsed) this.rememberOpened();
@@ -129,7 +123,7 @@ export default class KeepFileDi {
     });
   }
 
-  private remember(definitions: any): void {
+  private remember(definitions: Definitions): void {
     this.definitions = definitions;
     this.fileFacts = new Map(diEntries(definitions).map((entry) => [entry, factsOf(entry)]));
     this.nameShownRoot(definitions);
@@ -149,10 +143,10 @@ export default class KeepFileDi {
   // would make it a root that nothing leads to, and a collapse of the
   // sub-process would make that root again and throw. The file keeps what
   // each plane named.
-  private nameShownRoot(definitions: any): void {
-    const diagrams: any[] = definitions?.diagrams ?? [];
+  private nameShownRoot(definitions: Definitions): void {
+    const diagrams: Diagram[] = definitions?.diagrams ?? [];
     const expanded = expandedSubProcesses(diagrams);
-    const drawnExpandedElsewhere = (plane: any) => [...(expanded.get(plane.bpmnElement) ?? [])].some((other) => other !== plane);
+    const drawnExpandedElsewhere = (plane: Plane) => [...(expanded.get(plane.bpmnElement) ?? [])].some((other) => other !== plane);
     diagrams.forEach((diagram, index) => {
       const plane = diagram?.plane;
       if (!plane || (index > 0 && !plane.bpmnElement)) return;
@@ -163,7 +157,7 @@ export default class KeepFileDi {
       }
       if (showable) return;
       const shown = (definitions.rootElements ?? []).find(
-        (root: any) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
+        (root) => root.$instanceOf?.('bpmn:Process') || root.$instanceOf?.('bpmn:Collaboration'),
       );
       plane.bpmnElement = shown;
     });
@@ -171,7 +165,7 @@ export default class KeepFileDi {
 
   private rememberOpened(): void {
     this.openedFacts = new Map(diEntries(this.definitions).map((entry) => [entry, factsOf(entry)]));
-    const diagrams: any[] = this.definitions?.diagrams ?? [];
+    const diagrams: Diagram[] = this.definitions?.diagrams ?? [];
     this.openingDiagrams = new Set(diagrams.filter((diagram) => !this.fileDiagrams.has(diagram)));
     const named = [...this.fileFacts.values()].map((facts) => facts.flags.bpmnElement);
     this.namedElements = new Set(named.filter((element) => isInModel(element, this.definitions)));
@@ -180,20 +174,20 @@ export default class KeepFileDi {
   /** Changes the model to what is to be written; answers how to undo it. */
   private putBackFileState(): Undo[] {
     const undo: Undo[] = [];
-    const diagrams: any[] = this.definitions?.diagrams ?? [];
+    const diagrams: Diagram[] = this.definitions?.diagrams ?? [];
     // Planes of sub-processes the user collapsed or made stay as written.
     const written = new Set(diagrams.filter((diagram) => !this.openingDiagrams.has(diagram)).map((diagram) => diagram.plane));
-    const dropped = new Set<any>();
+    const dropped = new Set<Diagram>();
     for (const diagram of diagrams) {
       const own = this.openingDiagrams.has(diagram);
-      const entries: any[] = diagram.plane?.planeElement ?? [];
+      const entries = (diagram.plane?.planeElement ?? []) as DiEntry[];
       const moved = own ? [...entries] : entries.filter((entry) => this.movedOnOpening(entry, diagram.plane));
       if (this.returnEntries(diagram.plane, moved, written, undo) && own) dropped.add(diagram);
     }
     if (dropped.size > 0) {
       const kept = diagrams.filter((diagram) => !dropped.has(diagram));
-      this.definitions.diagrams = kept;
-      undo.push(() => (this.definitions.diagrams = diagrams));
+      this.definitions!.diagrams = kept;
+      undo.push(() => (this.definitions!.diagrams = diagrams));
     }
     for (const entry of diEntries(this.definitions)) this.putBackEntry(entry, [0, 0], undo);
     leaveOutGone(this.definitions, this.namedElements, (id) => this.elementRegistry.get(id)?.businessObject, undo);
@@ -202,7 +196,7 @@ export default class KeepFileDi {
 
   // Whether the toolkit moved the entry onto this plane, a plane of the
   // file, while it opened the file, and it is still there.
-  private movedOnOpening(entry: any, plane: any): boolean {
+  private movedOnOpening(entry: DiEntry, plane: Plane | undefined): boolean {
     const filePlane = this.fileFacts.get(entry)?.plane;
     return !!filePlane && filePlane !== plane && this.openedFacts.get(entry)?.plane === plane;
   }
@@ -213,21 +207,21 @@ export default class KeepFileDi {
    * the editor's go where the others came from. False when they cannot
    * all go back to a plane that is written: then none moves.
    */
-  private returnEntries(plane: any, entries: any[], written: Set<any>, undo: Undo[]): boolean {
+  private returnEntries(plane: Plane | undefined, entries: DiEntry[], written: Set<Plane | undefined>, undo: Undo[]): boolean {
     if (entries.length === 0) return true;
     const offset = this.planeOffset(entries);
-    const home = entries.map((entry) => this.fileFacts.get(entry)?.plane).find(Boolean) as any;
-    const targetOf = (entry: any) => (this.fileFacts.get(entry)?.plane as any) ?? home;
+    const home = entries.map((entry) => this.fileFacts.get(entry)?.plane).find(Boolean) as Plane;
+    const targetOf = (entry: DiEntry) => (this.fileFacts.get(entry)?.plane as Plane | undefined) ?? home;
     if (!offset || !entries.every((entry) => written.has(targetOf(entry)))) return false;
     for (const entry of entries) {
       this.putBackEntry(entry, offset, undo);
-      moveEntry(entry, plane, targetOf(entry), undo);
+      moveEntry(entry, plane!, targetOf(entry), undo);
     }
     return true;
   }
 
   // How far the toolkit shifted a plane's entries when it opened the file.
-  private planeOffset(entries: any[]): [number, number] | undefined {
+  private planeOffset(entries: DiEntry[]): [number, number] | undefined {
     for (const entry of entries) {
       const file = this.fileFacts.get(entry);
       const opened = this.openedFacts.get(entry);
@@ -244,7 +238,7 @@ export default class KeepFileDi {
    * file's; a changed one is written as it is now, shifted by the offset of
    * the plane it came from.
    */
-  private putBackEntry(entry: any, offset: [number, number], undo: Undo[]): void {
+  private putBackEntry(entry: DiEntry, offset: [number, number], undo: Undo[]): void {
     const file = this.fileFacts.get(entry);
     const opened = this.openedFacts.get(entry);
     const now = factsOf(entry);
@@ -254,7 +248,7 @@ export default class KeepFileDi {
     const unchanged = (field: keyof DiFacts) => file && opened && sameValue(now[field], opened[field]);
     if (now.bounds) {
       const box = unchanged('bounds') && file!.bounds ? file!.bounds : shifted(now.bounds, offset);
-      setBox(entry.bounds, box, undo);
+      setBox(entry.bounds!, box, undo);
     }
     if (now.waypoints) {
       const points =
@@ -264,13 +258,13 @@ export default class KeepFileDi {
     // The toolkit does not shift the labels of the entries it moves; those
     // of entries made on its plane are in the plane's coordinates.
     if (now.labelBounds) {
-      if (unchanged('labelBounds') && file!.labelBounds) setBox(entry.label.bounds, file!.labelBounds, undo);
-      else if (!file) setBox(entry.label.bounds, shifted(now.labelBounds, offset), undo);
+      if (unchanged('labelBounds') && file!.labelBounds) setBox(entry.label!.bounds!, file!.labelBounds, undo);
+      else if (!file) setBox(entry.label!.bounds!, shifted(now.labelBounds, offset), undo);
     }
   }
 
-  private setWaypoints(entry: any, points: [number, number][], undo: Undo[]): void {
-    const current: any[] = entry.waypoint;
+  private setWaypoints(entry: DiEntry, points: [number, number][], undo: Undo[]): void {
+    const current = entry.waypoint!;
     if (current.length === points.length) {
       current.forEach((point, index) => {
         setOwn(point, 'x', points[index][0], undo);
