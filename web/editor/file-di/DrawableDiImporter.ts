@@ -7,30 +7,34 @@
 // with an unusable waypoint is drawn as if it had no waypoints, from its
 // source to its target. The model keeps what the file said.
 import BpmnImporter from 'bpmn-js/lib/import/BpmnImporter';
+import type { Connection, Root, Shape } from 'bpmn-js/lib/model/Types';
+import type { ModdleElement } from 'moddle';
+import type { DiEntry } from './di-model';
 import { areUsablePoints, isUsableBox } from './usable-di';
 
-const is = (di: any, type: string) => Boolean(di?.$instanceOf?.(type));
+const is = (di: DiEntry | undefined, type: string) => Boolean(di?.$instanceOf?.(type));
 
 /** Runs `work` with a property of `target` hidden. */
-function without<T>(target: any, name: string, work: () => T): T {
-  if (!target || target[name] === undefined) return work();
-  const value = target[name];
-  target[name] = undefined;
+function without<T>(target: object | undefined, name: string, work: () => T): T {
+  const values = target as Record<string, unknown> | undefined;
+  if (!values || values[name] === undefined) return work();
+  const value = values[name];
+  values[name] = undefined;
   try {
     return work();
   } finally {
-    target[name] = value;
+    values[name] = value;
   }
 }
 
-export default class DrawableDiImporter extends (BpmnImporter as any) {
-  add(semantic: any, di: any, parentElement: any): unknown {
+export default class DrawableDiImporter extends BpmnImporter {
+  add(semantic: ModdleElement | undefined, di: DiEntry | undefined, parentElement: Shape): Shape | Root | Connection {
     const add = () => super.add(semantic, di, parentElement);
-    if (is(di, 'bpmndi:BPMNShape') && !isUsableBox(di.bounds)) {
+    if (is(di, 'bpmndi:BPMNShape') && !isUsableBox(di!.bounds)) {
       throw new Error(`${semantic?.id ?? 'an element'} has no usable bounds and is not drawn`);
     }
     const withLabel = () => (di?.label && !isUsableBox(di.label.bounds) ? without(di.label, 'bounds', add) : add());
-    if (is(di, 'bpmndi:BPMNEdge') && !areUsablePoints(di.waypoint)) return without(di, 'waypoint', withLabel);
+    if (is(di, 'bpmndi:BPMNEdge') && !areUsablePoints(di!.waypoint)) return without(di, 'waypoint', withLabel);
     return withLabel();
   }
 }

@@ -9,7 +9,7 @@ interface Definitions {
   diagrams?: { plane?: { bpmnElement?: { id?: string } } }[];
 }
 
-export default class SubProcessPlaneRemoval extends (SubProcessPlaneBehavior as any) {
+export default class SubProcessPlaneRemoval extends SubProcessPlaneBehavior {
   declare _bpmnjs: { getDefinitions(): Definitions };
 
   _removeDiagram(rootElement: { id: string }): unknown {

@@ -9,21 +9,14 @@
 // between as well. Here an entry leaves the plane that holds it and names the
 // plane it joins.
 import SubprocessCompatibility from 'bpmn-js/lib/features/drilldown/SubprocessCompatibility';
+import type { DiEntry, Plane } from './di-model';
 
-interface DiEntry {
-  $parent?: Plane;
-}
-
-interface Plane {
-  get(name: 'planeElement'): DiEntry[];
-}
-
-export default class SubProcessPlanes extends (SubprocessCompatibility as any) {
+export default class SubProcessPlanes extends SubprocessCompatibility {
   _moveToDiPlane(entry: DiEntry, plane: Plane): void {
-    const entries = entry.$parent?.get('planeElement');
+    const entries = (entry.$parent as Plane | undefined)?.get('planeElement') as DiEntry[] | undefined;
     const index = entries ? entries.indexOf(entry) : -1;
     if (index >= 0) entries!.splice(index, 1);
-    plane.get('planeElement').push(entry);
+    (plane.get('planeElement') as DiEntry[]).push(entry);
     entry.$parent = plane;
   }
 }

@@ -1,6 +1,7 @@
 // The diagram data of one shape, edge or plane as plain values, so that the
 // state a file had, the state the toolkit left after opening it and the
 // state at saving can be told apart and put back.
+import type { Bounds, DiEntry } from './di-model';
 
 export type Box = [number, number, number, number];
 
@@ -28,18 +29,20 @@ export const TRACKED_FLAGS = [
 
 // Own values only: the metamodel's default of a missing x or y is the text
 // "0", which the file did not say and which is no number to shift.
-const own = (target: any, name: string) => (Object.hasOwn(target, name) ? target[name] : undefined);
+const own = <T extends object, K extends keyof T>(target: T, name: K): T[K] | undefined =>
+  Object.hasOwn(target, name) ? target[name] : undefined;
 
-const boxOf = (bounds: any): Box | undefined =>
-  bounds ? [own(bounds, 'x'), own(bounds, 'y'), own(bounds, 'width'), own(bounds, 'height')] : undefined;
+// A missing number stays missing: the box is as the entry has it.
+const boxOf = (bounds: Bounds | undefined): Box | undefined =>
+  bounds ? ([own(bounds, 'x'), own(bounds, 'y'), own(bounds, 'width'), own(bounds, 'height')] as Box) : undefined;
 
-export function factsOf(entry: any): DiFacts {
+export function factsOf(entry: DiEntry): DiFacts {
   const flags: Record<string, unknown> = {};
   for (const name of TRACKED_FLAGS) flags[name] = Object.hasOwn(entry, name) ? entry[name] : undefined;
   return {
     plane: entry.$parent,
     bounds: boxOf(entry.bounds),
-    waypoints: entry.waypoint?.map((point: any) => [own(point, 'x'), own(point, 'y')]),
+    waypoints: entry.waypoint?.map((point) => [own(point, 'x'), own(point, 'y')] as [number, number]),
     labelBounds: boxOf(entry.label?.bounds),
     flags,
   };

@@ -6,12 +6,17 @@
 // element replaced by one of another type under the same id is not gone:
 // the entry names the id, which is the new element's.
 
+import type { BpmnBaseElement } from 'bpmn-moddle/types';
+import type { ModdleElement } from 'moddle';
+import type { Definitions, DiEntry } from './di-model';
+
 type Undo = () => void;
+type Named = ModdleElement<BpmnBaseElement>;
 
 /** Whether the element still lies in the definitions' tree. */
-export function isInModel(element: any, definitions: unknown): boolean {
+export function isInModel(element: unknown, definitions: unknown): boolean {
   const seen = new Set<unknown>();
-  for (let node = element; node && !seen.has(node); node = node.$parent) {
+  for (let node = element as ModdleElement | undefined; node && !seen.has(node); node = node.$parent as ModdleElement | undefined) {
     if (node === definitions) return true;
     seen.add(node);
   }
@@ -23,20 +28,20 @@ export function isInModel(element: any, definitions: unknown): boolean {
  * no longer in the model out of the definitions, and records in `undo` how
  * to put them back. `byId` gives the element of an id that the editor draws.
  */
-export function leaveOutGone(definitions: any, named: ReadonlySet<unknown>, byId: (id: string) => unknown, undo: Undo[]): void {
-  const inModel = (element: any) => isInModel(element, definitions) || isInModel(byId(element.id), definitions);
-  const gone = (element: unknown) => !!element && named.has(element) && !inModel(element);
-  const diagrams: any[] = definitions?.diagrams ?? [];
+export function leaveOutGone(definitions: Definitions | undefined, named: ReadonlySet<unknown>, byId: (id: string) => unknown, undo: Undo[]): void {
+  const inModel = (element: Named) => isInModel(element, definitions) || isInModel(byId(element.id!), definitions);
+  const gone = (element: Named | undefined) => !!element && named.has(element) && !inModel(element);
+  const diagrams = definitions?.diagrams ?? [];
   const kept = diagrams.filter((diagram) => !gone(diagram?.plane?.bpmnElement));
   if (kept.length < diagrams.length) {
-    definitions.diagrams = kept;
-    undo.push(() => (definitions.diagrams = diagrams));
+    definitions!.diagrams = kept;
+    undo.push(() => (definitions!.diagrams = diagrams));
   }
   for (const diagram of kept) {
     const plane = diagram?.plane;
-    const entries: any[] | undefined = plane?.planeElement;
+    const entries = plane?.planeElement as DiEntry[] | undefined;
     if (!entries?.some((entry) => gone(entry.bpmnElement))) continue;
-    plane.planeElement = entries.filter((entry) => !gone(entry.bpmnElement));
-    undo.push(() => (plane.planeElement = entries));
+    plane!.planeElement = entries.filter((entry) => !gone(entry.bpmnElement));
+    undo.push(() => (plane!.planeElement = entries));
   }
 }

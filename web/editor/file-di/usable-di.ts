@@ -2,7 +2,7 @@
 // that is not finite out of the model, so a box or point may lack one; a
 // size below zero cannot be drawn either.
 
-interface BoxLike {
+interface UncheckedBox {
   x?: unknown;
   y?: unknown;
   width?: unknown;
@@ -11,7 +11,7 @@ interface BoxLike {
 
 const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 
-export function isUsableBox(box: BoxLike | undefined | null): boolean {
+export function isUsableBox(box: UncheckedBox | undefined | null): boolean {
   if (!box) return false;
   const { x, y, width, height } = box;
   return finite(x) && finite(y) && finite(width) && finite(height) && width >= 0 && height >= 0;
