@@ -27,7 +27,7 @@ export type PageHooks = Pick<EditorHooks, 'markDirty'> & Partial<EditorHooks>;
 
 export function createEditorSession(container: HTMLElement, kinds: KindSource, hooks: PageHooks): EditorSession {
   loadToolkitIconFont();
-  return new EditorSession(createModeler(container, kinds) as any, container, {
+  return new EditorSession(createModeler(container, kinds), container, {
     selection: selectionStore,
     kinds,
     ...hooks,

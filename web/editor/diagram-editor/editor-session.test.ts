@@ -4,7 +4,7 @@ import { kindLookupOver } from '../kind-lookup';
 import { diagramWith, flowElements, registryOf } from '../test-support/diagrams';
 import { TEST_KINDS } from '../test-support/kinds';
 import { createModdle, readXml } from '../test-support/moddle';
-import { EditorSession, IMPORT_FAILURE_MESSAGE, type ModelerLike } from './editor-session';
+import { EditorSession, IMPORT_FAILURE_MESSAGE, type SessionModeler } from './editor-session';
 import { ERROR_EXCERPT_LIMIT } from './error-excerpt';
 
 // A modeler whose services are fakes around a real event bus and model.
@@ -30,8 +30,9 @@ async function fakeEditor(processContent = '') {
     commandStack: { undo: vi.fn(), redo: vi.fn() },
     zoomScroll: { zoom: vi.fn() },
   };
-  const modeler: ModelerLike = {
-    get: (name, strict = true) => {
+  // Only what the session calls: the toolkit's overloads are not faked.
+  const modeler = {
+    get: (name: string, strict = true) => {
       if (name in services) return services[name];
       if (strict) throw new Error(`No provider for "${name}"`);
       return null;
@@ -41,7 +42,7 @@ async function fakeEditor(processContent = '') {
     }),
     saveXML: vi.fn(async () => ({ xml: '<saved/>' })),
     destroy: vi.fn(),
-  };
+  } as unknown as SessionModeler;
   const hooks = {
     selection: { setElement: vi.fn(), setStepType: vi.fn(), setModeler: vi.fn() },
     markDirty: vi.fn(),

@@ -2,18 +2,26 @@
 // marks the document dirty on every change, brings the step-type entries in
 // step as a diagram is opened or written, and offers import, export, undo
 // and zoom. Edits keep the entries in step inside their own commands.
+import type { BpmnModdle } from 'bpmn-moddle';
+import type CommandStack from 'diagram-js/lib/command/CommandStack';
+import type Canvas from 'diagram-js/lib/core/Canvas';
+import type EventBus from 'diagram-js/lib/core/EventBus';
+import type Selection from 'diagram-js/lib/features/selection/Selection';
+import type ZoomScroll from 'diagram-js/lib/navigation/zoomscroll/ZoomScroll';
 import type { KindSource } from '../kind-lookup';
 import type { SelectableElement } from '../selection';
-import { normalizeWorkflowMeta, type DiagramElement } from '../workflow-meta';
-import { droppedContent, type DroppedContent } from '../moddle/dropped-content';
-import { getDiagramRoot } from './diagram-root';
+import { normalizeWorkflowMeta, type DiagramElement, type ElementRegistryLike } from '../workflow-meta';
+import { droppedContent, type DroppedContent, type ImportWarning } from '../moddle/dropped-content';
+import type EditorModeler from '../writer/EditorModeler';
+import { getDiagramRoot, type CanvasRoots } from './diagram-root';
 import { errorExcerpt } from './error-excerpt';
 
-export interface ModelerLike {
-  get(name: string, strict?: boolean): any;
-  importXML(xml: string): Promise<{ warnings?: readonly { message?: string }[] } | void>;
-  saveXML(options: { format: boolean }): Promise<{ xml?: string }>;
-  destroy(): void;
+/** What the session uses of the editor's modeler. */
+export type SessionModeler = Pick<EditorModeler, 'get' | 'importXML' | 'saveXML' | 'destroy'>;
+
+// The toolkit's canvas also centres a fitted diagram, which its type leaves out.
+interface FittingCanvas {
+  zoom(scale: 'fit-viewport', center: 'auto'): number;
 }
 
 export interface SelectionWriter {
@@ -59,7 +67,7 @@ export class EditorSession {
   private destroyed = false;
 
   constructor(
-    private readonly modeler: ModelerLike,
+    private readonly modeler: SessionModeler,
     private readonly host: ParentNode,
     private readonly hooks: EditorHooks,
   ) {
@@ -68,18 +76,18 @@ export class EditorSession {
     hooks.selection.setModeler(modeler);
   }
 
-  private service<T = any>(name: string): T {
-    return this.modeler.get(name);
+  private service<T>(name: string): T {
+    return this.modeler.get<T>(name);
   }
 
   private subscribe(): void {
-    const eventBus = this.service('eventBus');
+    const eventBus = this.service<EventBus>('eventBus');
     eventBus.on('directEditing.activate', () => this.quietLabelEditor());
     eventBus.on('selection.changed', (event: { newSelection: SelectableElement[] }) =>
       this.hooks.selection.setElement(event.newSelection[0] ?? this.canvasRoot()),
     );
     eventBus.on('commandStack.changed', () => {
-      const focus: any = this.service('selection').get()[0] ?? this.canvasRoot();
+      const focus: SelectableElement | undefined = this.service<Selection>('selection').get()[0] ?? this.canvasRoot();
       this.hooks.selection.setStepType(focus?.businessObject?.stepType || '');
       this.hooks.markDirty();
     });
@@ -94,11 +102,11 @@ export class EditorSession {
   }
 
   private canvasRoot(): SelectableElement {
-    return this.service('canvas').getRootElement();
+    return this.service<Canvas>('canvas').getRootElement();
   }
 
   private diagramRoot(): DiagramElement | undefined {
-    return getDiagramRoot(this.service('canvas'));
+    return getDiagramRoot(this.service<CanvasRoots>('canvas'));
   }
 
   private liveDiagramRoot(): LiveRoot | undefined {
@@ -114,13 +122,14 @@ export class EditorSession {
   private normalize(): boolean {
     const root = this.liveDiagramRoot();
     if (!root) return false;
-    return normalizeWorkflowMeta(root.businessObject, this.service('moddle'), this.service('elementRegistry'), this.hooks.kinds());
+    return normalizeWorkflowMeta(root.businessObject, this.service<BpmnModdle>('moddle'), this.service<ElementRegistryLike>('elementRegistry'), this.hooks.kinds());
   }
 
   async importXml(xml: string): Promise<ImportResult> {
     try {
       const imported = await this.modeler.importXML(xml);
-      const dropped = droppedContent(imported?.warnings ?? [], xml);
+      // The toolkit types the warnings as texts; they are the reader's warnings.
+      const dropped = droppedContent((imported?.warnings ?? []) as unknown as ImportWarning[], xml);
       this.fitViewport();
       const migrated = this.normalize();
       return dropped ? { migrated, ok: true, dropped } : { migrated, ok: true };
@@ -142,23 +151,23 @@ export class EditorSession {
   }
 
   undo(): void {
-    this.service('commandStack').undo();
+    this.service<CommandStack>('commandStack').undo();
   }
 
   redo(): void {
-    this.service('commandStack').redo();
+    this.service<CommandStack>('commandStack').redo();
   }
 
   zoomIn(): void {
-    this.service('zoomScroll').zoom(ZOOM_AMOUNT, TOP_LEFT);
+    this.service<ZoomScroll>('zoomScroll').zoom(ZOOM_AMOUNT, TOP_LEFT);
   }
 
   zoomOut(): void {
-    this.service('zoomScroll').zoom(-ZOOM_AMOUNT, TOP_LEFT);
+    this.service<ZoomScroll>('zoomScroll').zoom(-ZOOM_AMOUNT, TOP_LEFT);
   }
 
   fitViewport(): void {
-    this.service('canvas').zoom('fit-viewport', 'auto');
+    this.service<FittingCanvas>('canvas').zoom('fit-viewport', 'auto');
   }
 
   getService<T = unknown>(name: string): T | undefined {

@@ -7,5 +7,5 @@ export {
   IMPORT_FAILURE_MESSAGE,
   type EditorHooks,
   type ImportResult,
-  type ModelerLike,
+  type SessionModeler,
 } from './editor-session';

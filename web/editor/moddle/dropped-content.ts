@@ -24,7 +24,8 @@ export interface DroppedContent {
 
 export const DROPPED_EXAMPLES = 5;
 
-interface Warning {
+/** A warning of the reader's, as the import reports it. */
+export interface ImportWarning {
   message?: string;
   error?: { message?: string };
   value?: unknown;
@@ -57,11 +58,11 @@ function idAt(text: string, line: number, column: number): string | undefined {
   return /\sid\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(tag)?.slice(1).find((id) => id !== undefined);
 }
 
-const isReference = (warning: Warning) => (warning.message ?? '').startsWith('unresolved reference <');
-const isDropped = (warning: Warning) =>
+const isReference = (warning: ImportWarning) => (warning.message ?? '').startsWith('unresolved reference <');
+const isDropped = (warning: ImportWarning) =>
   Boolean(warning.lost) || isReference(warning) || UNPARSABLE.test(warning.message ?? '');
 
-function droppedItem(warning: Warning, text: string): DroppedItem {
+function droppedItem(warning: ImportWarning, text: string): DroppedItem {
   if (warning.lost) return warning.lost.item;
   if (isReference(warning)) {
     return { kind: 'reference', id: typeof warning.value === 'string' ? warning.value : undefined };
@@ -75,7 +76,7 @@ function droppedItem(warning: Warning, text: string): DroppedItem {
 }
 
 /** What the warnings of reading `text` say was left out, or null for nothing. */
-export function droppedContent(warnings: readonly Warning[], text: string): DroppedContent | null {
+export function droppedContent(warnings: readonly ImportWarning[], text: string): DroppedContent | null {
   let count = 0;
   const examples: DroppedItem[] = [];
   for (const warning of warnings) {
