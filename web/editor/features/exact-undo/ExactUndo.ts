@@ -18,6 +18,8 @@
 // revert keeps that value and the redo gives it back.
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import type EventBus from 'diagram-js/lib/core/EventBus';
+import type { Element as DrawnElement } from 'bpmn-js/lib/model/Types';
+import type { ModdleElement } from 'moddle';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 import { AFTER_REVERT_STEPS, BEFORE_COMMAND_BEHAVIOURS } from '../../toolkit-services/priorities';
 
@@ -45,7 +47,7 @@ interface Point {
 }
 
 interface Element {
-  businessObject?: any;
+  businessObject?: ModdleElement;
   waypoints?: Point[];
   source?: Element | null;
   target?: Element | null;
@@ -55,18 +57,19 @@ interface Element {
 
 type Restore = () => void;
 
-const OWN = (object: any, name: string) => Object.prototype.hasOwnProperty.call(object, name);
+const OWN = (object: object, name: string) => Object.prototype.hasOwnProperty.call(object, name);
 
-function keepProperty(object: any, name: string): Restore {
-  const had = OWN(object, name);
-  const value = object[name];
+function keepProperty(object: object, name: string): Restore {
+  const values = object as Record<string, unknown>;
+  const had = OWN(values, name);
+  const value = values[name];
   return () => {
-    if (had) object[name] = value;
-    else delete object[name];
+    if (had) values[name] = value;
+    else delete values[name];
   };
 }
 
-function keepList(object: any, name: string): Restore {
+function keepList(object: ModdleElement, name: string): Restore {
   const had = OWN(object, name);
   const items = had && Array.isArray(object[name]) ? [...object[name]] : undefined;
   return () => {
@@ -74,12 +77,12 @@ function keepList(object: any, name: string): Restore {
       delete object[name];
       return;
     }
-    const list = object.get(name);
+    const list = object.get<unknown[]>(name);
     list.splice(0, list.length, ...items);
   };
 }
 
-function keepBounds(owner: any): Restore {
+function keepBounds(owner: ModdleElement): Restore {
   const bounds = owner.bounds;
   const values = bounds && { x: bounds.x, y: bounds.y, width: bounds.width, height: bounds.height };
   const restoreLink = keepProperty(owner, 'bounds');
@@ -107,7 +110,7 @@ function keepFacts(element: Element): Restore[] {
       element.waypoints = waypoints;
     });
   }
-  const di = bo && getDi(element as any);
+  const di: ModdleElement | undefined = bo && getDi(element as DrawnElement);
   if (di && waypoints) restores.push(keepProperty(di, 'waypoint'));
   if (di) {
     restores.push(keepProperty(di, 'isHorizontal'));

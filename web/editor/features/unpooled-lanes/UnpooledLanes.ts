@@ -11,6 +11,7 @@
 // lane-refs behaviour.)
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import type EventBus from 'diagram-js/lib/core/EventBus';
+import type { AnyModdleElement, ModdleElement } from 'moddle';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 
 // Around the toolkit's own behaviour, which sets a lane's pool as parent at 1500.
@@ -23,7 +24,7 @@ interface Shape {
   type: string;
   parent?: Shape;
   children: Shape[];
-  businessObject: any;
+  businessObject: ModdleElement;
 }
 
 interface CreateContext {
@@ -34,7 +35,7 @@ interface CreateContext {
 
 interface ReplaceContext {
   oldShape: Shape;
-  newData: { businessObject?: any };
+  newData: { businessObject?: ModdleElement };
 }
 
 interface ParentAdopter {
@@ -45,7 +46,7 @@ const isPooled = (shape: Shape | undefined): boolean =>
   !!shape && (is(shape, 'bpmn:Participant') || isPooled(shape.parent));
 
 /** The process whose lane set holds the lane, through nested lanes. */
-function processOfLane(lane: any): any {
+function processOfLane(lane: ModdleElement): ModdleElement | AnyModdleElement | undefined {
   let owner = lane.$parent?.$parent;
   while (owner && is(owner, 'bpmn:Lane')) owner = owner.$parent?.$parent;
   return owner;
