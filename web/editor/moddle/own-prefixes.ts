@@ -6,15 +6,8 @@
 // declaration and was written in the wrong namespace, so the next read lost
 // it. Before writing, an element whose prefix would be bound to another
 // namespace where it stands declares its own, as the file's own do.
-import type { ModelObject } from './written-model';
+import type { ModelObject, PropertyDescriptor } from './written-model';
 
-interface PropertyLike {
-  name: string;
-  isAttr?: boolean;
-  isReference?: boolean;
-  ns?: { prefix?: string };
-  xml?: { serialize?: string };
-}
 
 interface Metamodel {
   getPackage?(prefix: string): { uri?: string } | undefined;
@@ -51,7 +44,7 @@ function within(scope: Scope, declarations: [string, string][]): Scope {
 }
 
 /** The namespace of the name an element is written under: its property's where the element takes that name. */
-function namespaceOf(element: ModelObject, property: PropertyLike | undefined): string | undefined {
+function namespaceOf(element: ModelObject, property: PropertyDescriptor | undefined): string | undefined {
   const model = element.$model as Metamodel | undefined;
   const prefix = property?.xml?.serialize ? property.ns?.prefix : element.$descriptor?.ns?.prefix;
   return prefix ? model?.getPackage?.(prefix)?.uri : undefined;
@@ -59,7 +52,7 @@ function namespaceOf(element: ModelObject, property: PropertyLike | undefined): 
 
 export function declareOwnPrefixes(root: unknown): { undo(): void } {
   const declared: [Record<string, unknown>, string][] = [];
-  const stack: [unknown, PropertyLike | undefined, Scope][] = [
+  const stack: [unknown, PropertyDescriptor | undefined, Scope][] = [
     [root, undefined, { uriOf: new Map(), prefixOf: new Map() }],
   ];
   const seen = new Set<unknown>();
@@ -84,7 +77,7 @@ export function declareOwnPrefixes(root: unknown): { undo(): void } {
     }
     const byName = element.$descriptor?.propertiesByName ?? {};
     for (const name of Object.getOwnPropertyNames(element)) {
-      const child = byName[name] as PropertyLike | undefined;
+      const child = byName[name] as PropertyDescriptor | undefined;
       if (!child || child.isReference || child.isAttr) continue;
       const value = element[name];
       for (const item of Array.isArray(value) ? value : [value]) stack.push([item, child, scope]);

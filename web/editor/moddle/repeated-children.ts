@@ -6,19 +6,11 @@
 // holds.
 import { BpmnModdle } from 'bpmn-moddle';
 import { lostWarning, type LostWarning } from './dropped-content';
-import { writtenModel, type ModelObject } from './written-model';
+import { writtenModel, type ModelObject, type PropertyDescriptor } from './written-model';
 
-interface PropertyLike {
-  name: string;
-  isAttr?: boolean;
-  isMany?: boolean;
-  isReference?: boolean;
-  isBody?: boolean;
-  ns?: { localName?: string };
-}
 
 interface Target {
-  $descriptor?: { propertiesByName?: Record<string, PropertyLike | undefined> };
+  $descriptor?: { propertiesByName?: Record<string, PropertyDescriptor | undefined> };
   [key: string]: unknown;
 }
 
@@ -47,7 +39,7 @@ function writtenKind(moddle: RepeatReadingModdle, value: ModelObject): string {
   return lowerCase ? local.charAt(0).toLowerCase() + local.slice(1) : local;
 }
 
-function leftOut(moddle: RepeatReadingModdle, property: PropertyLike, value: unknown): LostWarning {
+function leftOut(moddle: RepeatReadingModdle, property: PropertyDescriptor, value: unknown): LostWarning {
   if (!isModelObject(value)) {
     const kind = property.ns?.localName ?? property.name;
     return lostWarning(`a second <${kind}> left out`, { kind }, 1);
@@ -63,7 +55,7 @@ function leftOut(moddle: RepeatReadingModdle, property: PropertyLike, value: unk
  * its parent holds once while `whileReading` runs a read.
  */
 export class FirstChildKeepingProperties extends ToolkitProperties {
-  private repeats: [PropertyLike, unknown][] | null = null;
+  private repeats: [PropertyDescriptor, unknown][] | null = null;
 
   set(target: Target, name: string, value: unknown): void {
     const property = this.repeats ? target?.$descriptor?.propertiesByName?.[name] : undefined;
@@ -77,7 +69,7 @@ export class FirstChildKeepingProperties extends ToolkitProperties {
 
   /** Runs `read`; the warnings for what it left out are added to its result. */
   async whileReading<T extends { warnings?: unknown }>(read: () => Promise<T>): Promise<T> {
-    const repeats: [PropertyLike, unknown][] = [];
+    const repeats: [PropertyDescriptor, unknown][] = [];
     let reading: Promise<T>;
     // The reader parses inside the call; the promise only reports.
     this.repeats = repeats;

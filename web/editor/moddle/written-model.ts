@@ -3,6 +3,11 @@
 // type the names of the properties set on its objects. An object sets far
 // fewer properties than its type declares: a task's type declares over a
 // hundred.
+import type { ModdleElement } from 'moddle';
+
+// The metamodel's descriptor of a property; its package names the type only
+// through an element's descriptor.
+export type PropertyDescriptor = ModdleElement['$descriptor']['properties'][number];
 
 export interface Descriptor {
   isGeneric?: boolean;
