@@ -23,7 +23,7 @@ export default class BatchedSelection extends Selection {
     });
   }
 
-  get(): any[] {
+  get(): unknown[] {
     return this.notice.holding ? (this.selectedNow ??= super.get()) : super.get();
   }
 }

@@ -20,7 +20,7 @@ interface ModelElement {
   $parent?: ModelElement | null;
   name?: string;
   targetRef?: ModelElement | null;
-  get(name: string): any;
+  get<T>(name: string): T;
 }
 
 interface Factory {

@@ -19,7 +19,7 @@ import { orderingMemo, type GetOrdering, type OrderedElement } from './ordering-
 const FLOW_CONTAINERS = ['bpmn:Participant', 'bpmn:FlowElementsContainer'];
 
 function hasFlowContainer(parent: OrderedElement | null | undefined): boolean {
-  for (let shape = parent; shape; shape = shape.parent) if (isAny(shape as any, FLOW_CONTAINERS)) return true;
+  for (let shape = parent; shape; shape = shape.parent) if (isAny(shape, FLOW_CONTAINERS)) return true;
   return false;
 }
 
@@ -33,7 +33,7 @@ export default class MemoOrderingProvider extends BpmnOrderingProvider {
     // index a string or a number; it is a number.)
     const scan = this.getOrdering as unknown as GetOrdering;
     const unpooled: GetOrdering = (element, newParent) => {
-      if (isAny(element as any, ['bpmn:SequenceFlow']) && newParent && !hasFlowContainer(newParent)) {
+      if (isAny(element, ['bpmn:SequenceFlow']) && newParent && !hasFlowContainer(newParent)) {
         return { parent: newParent, index: -1 };
       }
       return scan.call(this, element, newParent);

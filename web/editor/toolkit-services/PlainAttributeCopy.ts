@@ -3,6 +3,7 @@
 // notes, the keys of user kinds). This carries over the source's own plain
 // attributes that the target does not have yet; it is the toolkit's
 // moddleCopy service, so that its own nested copies do the same.
+import type { ModdleElement } from 'moddle';
 import ModdleCopy from 'bpmn-js/lib/features/copy-paste/ModdleCopy';
 
 interface AttributeHolder {
@@ -22,7 +23,7 @@ export function copyPlainAttributes(source: AttributeHolder, target: AttributeHo
 export default class PlainAttributeCopy extends ModdleCopy {
   static $inject = ['eventBus', 'bpmnFactory', 'moddle'];
 
-  copyElement(source: any, target: any, propertyNames?: string[], clone?: boolean): any {
+  copyElement(source: ModdleElement, target: ModdleElement, propertyNames?: string[], clone?: boolean): ModdleElement {
     const copied = super.copyElement(source, target, propertyNames, clone);
     copyPlainAttributes(source, copied);
     return copied;

@@ -23,6 +23,7 @@
 // one behind. Here the entry leaves the plane it came from, and comes back
 // to the place it had there.
 import BpmnUpdater from 'bpmn-js/lib/features/modeling/BpmnUpdater';
+import type { Connection, Element, Parent } from 'bpmn-js/lib/model/Types';
 import { getDi, is } from 'bpmn-js/lib/util/ModelUtil';
 import { ConnectionEnds } from './connection-ends';
 
@@ -39,7 +40,7 @@ interface ModelElement {
   $parent?: ModelElement | null;
   processRef?: ModelElement;
   bpmnElement?: ModelElement;
-  get(name: string): any;
+  get<T>(name: string): T;
 }
 
 interface DrawnElement {
@@ -108,7 +109,7 @@ function take(list: ModelElement[] | undefined, element: ModelElement, places: P
   places.push([list!, index]);
 }
 
-export default class SemanticParentUpdater extends (BpmnUpdater as any) {
+export default class SemanticParentUpdater extends BpmnUpdater {
   static $inject = ['eventBus', 'bpmnFactory', 'connectionDocking'];
 
   private readonly lastParents = new WeakMap<ModelElement, ModelElement>();
@@ -117,8 +118,8 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
   private readonly planePlaces = new WeakMap<ModelElement, [ModelElement, number]>();
   private updating: DrawnElement | undefined;
 
-  updateDiConnection(connection: unknown, newSource: unknown, newTarget: unknown): void {
-    const edge = getDi(connection as any);
+  updateDiConnection(connection: Connection, newSource: Element, newTarget: Element): void {
+    const edge = getDi(connection);
     this.connectionEnds.remember(edge, newSource, newTarget);
     super.updateDiConnection(connection, newSource, newTarget);
     this.connectionEnds.restore(edge, newSource, newTarget);
@@ -157,10 +158,10 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
     // each of them too as it moves a container onto a plane, but when it
     // moves them back it moves them first, while the container's entry is
     // still on the other plane, so they would stay there, and go with it.
-    for (const entry of [...from!.get('planeElement')]) {
+    for (const entry of [...from!.get<ModelElement[]>('planeElement')]) {
       if (!isInside(entry.bpmnElement, di.bpmnElement)) continue;
       this.leavePlane(entry, from!);
-      plane!.get('planeElement').push(entry);
+      plane!.get<ModelElement[]>('planeElement').push(entry);
       entry.$parent = plane;
       this.returnToPlace(entry, plane!);
     }
@@ -185,7 +186,7 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
     this.planePlaces.delete(di);
   }
 
-  updateParent(element: DrawnElement, oldParent: unknown): void {
+  updateParent(element: Element, oldParent: Parent): void {
     this.updating = element;
     try {
       super.updateParent(element, oldParent);
@@ -206,7 +207,7 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
 
   private returnHome(element: ModelElement, home: ModelElement): void {
     if (element.$parent === home) return;
-    home.get(containmentOf(element)!).push(element);
+    home.get<ModelElement[]>(containmentOf(element)!).push(element);
     element.$parent = home;
   }
 
@@ -230,7 +231,7 @@ export default class SemanticParentUpdater extends (BpmnUpdater as any) {
     const [setsName, refNames] = SET_REFS[is(element, 'bpmn:DataInput') ? 'bpmn:DataInput' : 'bpmn:DataOutput'];
     const places: Place[] = [];
     take(specification.get(is(element, 'bpmn:DataInput') ? 'dataInputs' : 'dataOutputs'), element, places);
-    for (const set of specification.get(setsName) ?? []) {
+    for (const set of specification.get<ModelElement[] | undefined>(setsName) ?? []) {
       for (const name of refNames) take(set.get(name), element, places);
     }
     this.removedData.set(element, { parent: specification, places });

@@ -35,7 +35,7 @@ export type GetOrdering = (element: OrderedElement, newParent: OrderedElement) =
 // The parent that an element of these containers' kind really goes to.
 function actualParent(parent: OrderedElement | null | undefined, containers: string[]): OrderedElement | undefined {
   let candidate = parent;
-  while (candidate && !isAny(candidate as any, containers)) candidate = candidate.parent;
+  while (candidate && !isAny(candidate, containers)) candidate = candidate.parent;
   return candidate ?? undefined;
 }
 
@@ -49,7 +49,7 @@ export function orderingMemo(scan: GetOrdering): { getOrdering: GetOrdering; for
     const order = element.order;
     // Labels and annotations go on top; an element whose order is not yet
     // known has it computed by the scan.
-    if (!order || element.labelTarget || is(element as any, 'bpmn:TextAnnotation')) return scan(element, newParent);
+    if (!order || element.labelTarget || is(element, 'bpmn:TextAnnotation')) return scan(element, newParent);
     const parent = order.containers ? actualParent(newParent, order.containers) : newParent;
     if (!parent) return scan(element, newParent);
 
