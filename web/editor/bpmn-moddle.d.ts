@@ -1,8 +1,10 @@
 // The metamodel package publishes its types under "bpmn-moddle/types" only;
 // this names what the editor uses of its main entry.
 declare module 'bpmn-moddle' {
+  import type { Moddle, ModdleElement } from 'moddle';
+
   export interface ParseResult {
-    rootElement: any;
+    rootElement: ModdleElement;
     warnings: { message: string }[];
   }
 
@@ -13,7 +15,7 @@ declare module 'bpmn-moddle' {
     fromXML(xml: string, typeName?: string, options?: Record<string, unknown>): Promise<ParseResult>;
     toXML(element: unknown, options?: Record<string, unknown>): Promise<{ xml: string }>;
     create(type: string, attrs?: Record<string, unknown>): any;
-    getType(type: string): any;
-    getElementDescriptor(type: unknown): any;
+    getType(type: string): ReturnType<Moddle['getType']>;
+    getElementDescriptor(type: unknown): ReturnType<Moddle['getElementDescriptor']>;
   }
 }
