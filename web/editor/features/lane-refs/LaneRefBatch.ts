@@ -45,7 +45,7 @@ export default class LaneRefBatch extends CommandInterceptor {
       gathering.depth++;
     });
 
-    this.preExecute(SHAPE_COMMANDS, ({ context }: { context: { shape?: any } }) => {
+    this.preExecute(SHAPE_COMMANDS, ({ context }: { context: { shape?: PlacedShape & { labelTarget?: unknown } } }) => {
       const shape = context.shape;
       if (!gathering || !shape || shape.labelTarget) return;
       const list = is(shape, 'bpmn:Lane') ? gathering.lanes : is(shape, 'bpmn:FlowNode') ? gathering.flowNodes : undefined;

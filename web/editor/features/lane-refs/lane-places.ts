@@ -4,6 +4,7 @@
 // toolkit has it. Files of other tools list nodes in lanes they are not drawn
 // in, or draw lanes that hold nothing; what a node's lanes list says is kept
 // unless the node itself crosses a lane's edge.
+import type { Shape } from 'bpmn-js/lib/model/Types';
 import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 import { is, isAny } from 'bpmn-js/lib/util/ModelUtil';
 
@@ -57,12 +58,12 @@ const holdsCentre = (lane: Bounds, node: Bounds) => {
 export function lanesNow(node: PlacedShape): PlacedShape[] {
   const holder = node.parent ? lanesHolder(node.parent) : undefined;
   if (!holder) return [];
-  return (collectLanes(holder as any) as unknown as PlacedShape[]).filter((lane) => holdsCentre(lane, node));
+  return (collectLanes(holder as unknown as Shape) as unknown as PlacedShape[]).filter((lane) => holdsCentre(lane, node));
 }
 
 /** The lanes the node lay in before, with every shape the command touched where it was then. */
 function lanesBefore(node: PlacedShape, holder: PlacedShape, places: Places): PlacedShape[] {
-  const candidates = new Set(collectLanes(holder as any) as unknown as PlacedShape[]);
+  const candidates = new Set(collectLanes(holder as unknown as Shape) as unknown as PlacedShape[]);
   for (const shape of places.keys()) if (is(shape, 'bpmn:Lane')) candidates.add(shape);
   const nodePlace = places.get(node) ?? node;
   return [...candidates].filter((lane) => {

@@ -3,6 +3,7 @@
 // process no pool refers to, edges without a model element. Such files come
 // from other tools; this puts the undrawn entries back, after the drawn ones.
 // Entries of deleted elements are already gone from the plane by then.
+import type { Root } from 'bpmn-js/lib/model/Types';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import { getDi } from 'bpmn-js/lib/util/ModelUtil';
 
@@ -14,8 +15,9 @@ interface Plane {
   get(name: 'planeElement'): unknown[];
 }
 
+// The toolkit's canvas types its roots loosely; its diagram's roots are the toolkit's roots.
 interface CanvasRoots {
-  getRootElements(): unknown[];
+  getRootElements(): Root[];
 }
 
 export default class KeepUndrawnDi {
@@ -26,7 +28,7 @@ export default class KeepUndrawnDi {
     eventBus.on('saveXML.start', BEFORE_ORDERING, () => {
       planes = canvas
         .getRootElements()
-        .map((root) => getDi(root as any) as Plane | undefined)
+        .map((root) => getDi(root) as Plane | undefined)
         .filter((plane): plane is Plane => !!plane)
         .map((plane) => [plane, [...plane.get('planeElement')]]);
     });
