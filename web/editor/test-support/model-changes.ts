@@ -6,6 +6,7 @@
 // Not counted: the product's own additions (the workflow meta with its
 // entries and an extension container that holds nothing else), values equal
 // to their declared default, namespace declarations, prefixes and order.
+import type { ModdleElement } from 'moddle';
 import { createModdle, readXml, type Moddle } from './moddle';
 
 export type ChangeKind = 'element' | 'attribute' | 'text' | 'reference' | 'diagram';
@@ -27,8 +28,8 @@ export interface DocumentComparison {
 const DI_ENTRIES = new Set(['bpmndi:BPMNShape', 'bpmndi:BPMNEdge']);
 const OWN_ADDITIONS = new Set(['kiv:WorkflowMeta']);
 
-const isElement = (value: unknown): value is any =>
-  typeof value === 'object' && value !== null && typeof (value as any).$type === 'string';
+const isElement = (value: unknown): value is ModdleElement =>
+  typeof value === 'object' && value !== null && typeof (value as { $type?: unknown }).$type === 'string';
 const isNamespaceDeclaration = (name: string) => name === 'xmlns' || name.startsWith('xmlns:');
 // A type name in xsi:type is compared without its prefix; one naming the
 // element's own type says nothing the element name does not.

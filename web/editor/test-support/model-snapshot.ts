@@ -15,7 +15,7 @@ export interface ModelSnapshot {
 }
 
 const isModdleElement = (value: unknown): value is any =>
-  typeof value === 'object' && value !== null && typeof (value as any).$type === 'string';
+  typeof value === 'object' && value !== null && typeof (value as { $type?: unknown }).$type === 'string';
 
 // Namespace declarations say how names are spelled, not what the model holds;
 // a file that binds one namespace to several prefixes is written with one of
@@ -44,13 +44,13 @@ export interface SnapshotOptions {
   unordered?: string[];
 }
 
-const byId = (a: any, b: any) => String(a?.id).localeCompare(String(b?.id));
+const byId = (a: { id?: unknown } | undefined, b: { id?: unknown } | undefined) => String(a?.id).localeCompare(String(b?.id));
 
 export function snapshotModel(root: unknown, options: SnapshotOptions = {}): ModelSnapshot {
   const unordered = new Set(options.unordered ?? []);
   const counts: ModelCounts = { elements: 0, attributes: 0, diShapes: 0 };
 
-  const visit = (element: any): unknown => {
+  const visit = (element: unknown): unknown => {
     if (!isModdleElement(element)) return element;
     counts.elements++;
     if (element.$type === 'bpmndi:BPMNShape' || element.$type === 'bpmndi:BPMNEdge') counts.diShapes++;
@@ -97,5 +97,5 @@ export function treeDifferences(before: unknown, after: unknown, path = ''): str
   if (JSON.stringify(before) === JSON.stringify(after)) return [];
   if (typeof before !== 'object' || typeof after !== 'object' || !before || !after) return [path];
   const keys = new Set([...Object.keys(before), ...Object.keys(after)]);
-  return [...keys].flatMap((key) => treeDifferences((before as any)[key], (after as any)[key], `${path}/${key}`));
+  return [...keys].flatMap((key) => treeDifferences((before as Record<string, unknown>)[key], (after as Record<string, unknown>)[key], `${path}/${key}`));
 }
