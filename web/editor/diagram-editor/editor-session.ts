@@ -56,7 +56,7 @@ const TOP_LEFT = { x: 0, y: 0 };
 
 const defaultLogError = (message: string, error: unknown) => console.error(message, error);
 
-type LiveRoot = DiagramElement & { businessObject: any };
+type LiveRoot = DiagramElement & { businessObject: NonNullable<DiagramElement['businessObject']> };
 
 function describe(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
