@@ -9,11 +9,19 @@ interface Definitions {
   diagrams?: { plane?: { bpmnElement?: { id?: string } } }[];
 }
 
-export default class SubProcessPlaneRemoval extends SubProcessPlaneBehavior {
-  declare _bpmnjs: { getDefinitions(): Definitions };
+type Services = ConstructorParameters<typeof SubProcessPlaneBehavior>;
 
+export default class SubProcessPlaneRemoval extends SubProcessPlaneBehavior {
+  readonly #bpmnjs: Services[5];
+
+  constructor(...services: Services) {
+    super(...services);
+    this.#bpmnjs = services[5];
+  }
+
+  // Overrides the toolkit's own (listed in toolkit-members).
   _removeDiagram(rootElement: { id: string }): unknown {
-    const diagrams = this._bpmnjs.getDefinitions().diagrams ?? [];
+    const diagrams = (this.#bpmnjs.getDefinitions() as Definitions).diagrams ?? [];
     const index = diagrams.findIndex((diagram) => diagram?.plane?.bpmnElement?.id === rootElement.id);
     return index < 0 ? undefined : diagrams.splice(index, 1)[0];
   }

@@ -12,6 +12,7 @@ import SubprocessCompatibility from 'bpmn-js/lib/features/drilldown/SubprocessCo
 import type { DiEntry, Plane } from './di-model';
 
 export default class SubProcessPlanes extends SubprocessCompatibility {
+  // Overrides the toolkit's own (listed in toolkit-members).
   _moveToDiPlane(entry: DiEntry, plane: Plane): void {
     const entries = (entry.$parent as Plane | undefined)?.get('planeElement') as DiEntry[] | undefined;
     const index = entries ? entries.indexOf(entry) : -1;

@@ -5,6 +5,8 @@
 // each member's class and kind, so that a test over the pinned toolkit finds
 // one that is gone or has changed its kind.
 import Modeler from 'bpmn-js/lib/Modeler';
+import SubprocessCompatibility from 'bpmn-js/lib/features/drilldown/SubprocessCompatibility';
+import SubProcessPlaneBehavior from 'bpmn-js/lib/features/modeling/behavior/SubProcessPlaneBehavior';
 import CommandStack from 'diagram-js/lib/command/CommandStack';
 import Canvas from 'diagram-js/lib/core/Canvas';
 import type EventBus from 'diagram-js/lib/core/EventBus';
@@ -37,6 +39,9 @@ const ROWS: Row[] = [
   // The engine suites empty the canvas as the toolkit's own clear does.
   [Canvas, 'Canvas', '_clear', 'function', 'prototype'],
   [Modeler, 'Modeler', '_createModdle', 'function', 'prototype'],
+  // Overridden by the file's planes' subclasses (file-di).
+  [SubprocessCompatibility, 'SubprocessCompatibility', '_moveToDiPlane', 'function', 'prototype'],
+  [SubProcessPlaneBehavior, 'SubProcessPlaneBehavior', '_removeDiagram', 'function', 'prototype'],
 ];
 
 export const PRIVATE_MEMBERS: readonly PrivateMember[] = ROWS.map(([owner, ownerName, name, kind, on]) => ({ owner, ownerName, name, kind, on }));
