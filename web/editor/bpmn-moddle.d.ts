@@ -14,7 +14,7 @@ declare module 'bpmn-moddle' {
     registry: { typeMap: Record<string, unknown> };
     fromXML(xml: string, typeName?: string, options?: Record<string, unknown>): Promise<ParseResult>;
     toXML(element: unknown, options?: Record<string, unknown>): Promise<{ xml: string }>;
-    create(type: string, attrs?: Record<string, unknown>): any;
+    create(type: string, attrs?: Record<string, unknown>): ModdleElement;
     getType(type: string): ReturnType<Moddle['getType']>;
     getElementDescriptor(type: unknown): ReturnType<Moddle['getElementDescriptor']>;
   }

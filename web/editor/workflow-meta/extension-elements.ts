@@ -1,18 +1,12 @@
 // Extension containers and values, created in place when missing. These
 // change the model directly; callers that want an undo step record one.
+import type { BpmnModdle } from 'bpmn-moddle';
+import type { ModdleElement } from 'moddle';
 
-export interface ModdleElement {
-  $type: string;
-  $parent?: ModdleElement;
-  $attrs: Record<string, unknown>;
-  get(name: string): any;
-  set(name: string, value: unknown): void;
-  [property: string]: any;
-}
+export type { ModdleElement };
 
-export interface ModdleFactory {
-  create(type: string, attrs?: Record<string, unknown>): ModdleElement;
-}
+/** What these helpers use of the metamodel: its element factory. */
+export type ModdleFactory = Pick<BpmnModdle, 'create'>;
 
 export function ensureExtensionElements(bo: ModdleElement, moddle: ModdleFactory): ModdleElement {
   let container: ModdleElement | undefined = bo.get('extensionElements');

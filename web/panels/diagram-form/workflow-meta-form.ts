@@ -79,7 +79,9 @@ export class DiagramMetaForm {
     const description = value('description');
 
     modeler.get('modeling').updateProperties(element, { name });
-    process.$parent?.set('name', name);
+    // The metamodel types a parent as one of two element types whose `set`
+    // overloads cannot be called through their union; both have this one.
+    (process.$parent as Pick<ModdleElement, 'set'> | undefined)?.set('name', name);
     const meta = ensureExtensionValue(process, WORKFLOW_META_TYPE, modeler.get('moddle'), { description, version });
     meta.set('description', description);
     meta.set('version', version);
