@@ -3,14 +3,16 @@
 // step as a diagram is opened or written, and offers import, export, undo
 // and zoom. Edits keep the entries in step inside their own commands.
 import type { BpmnModdle } from 'bpmn-moddle';
+import type { Root } from 'bpmn-js/lib/model/Types';
 import type CommandStack from 'diagram-js/lib/command/CommandStack';
 import type Canvas from 'diagram-js/lib/core/Canvas';
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import type Selection from 'diagram-js/lib/features/selection/Selection';
 import type ZoomScroll from 'diagram-js/lib/navigation/zoomscroll/ZoomScroll';
 import type { KindSource } from '../kind-lookup';
 import type { SelectableElement } from '../selection';
-import { normalizeWorkflowMeta, type DiagramElement, type ElementRegistryLike } from '../workflow-meta';
+import { normalizeWorkflowMeta } from '../workflow-meta';
 import { droppedContent, type DroppedContent, type ImportWarning } from '../moddle/dropped-content';
 import type EditorModeler from '../writer/EditorModeler';
 import { getDiagramRoot, type CanvasRoots } from './diagram-root';
@@ -55,8 +57,6 @@ const ZOOM_AMOUNT = 0.3;
 const TOP_LEFT = { x: 0, y: 0 };
 
 const defaultLogError = (message: string, error: unknown) => console.error(message, error);
-
-type LiveRoot = DiagramElement & { businessObject: NonNullable<DiagramElement['businessObject']> };
 
 function describe(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
@@ -105,14 +105,14 @@ export class EditorSession {
     return this.service<Canvas>('canvas').getRootElement();
   }
 
-  private diagramRoot(): DiagramElement | undefined {
+  private diagramRoot(): Root | undefined {
     return getDiagramRoot(this.service<CanvasRoots>('canvas'));
   }
 
-  private liveDiagramRoot(): LiveRoot | undefined {
+  private liveDiagramRoot(): Root | undefined {
     if (this.destroyed) return undefined;
     const root = this.diagramRoot();
-    return root?.businessObject ? (root as LiveRoot) : undefined;
+    return root?.businessObject ? root : undefined;
   }
 
   // The entries of an opened file are brought in step before any edit, and
@@ -122,7 +122,7 @@ export class EditorSession {
   private normalize(): boolean {
     const root = this.liveDiagramRoot();
     if (!root) return false;
-    return normalizeWorkflowMeta(root.businessObject, this.service<BpmnModdle>('moddle'), this.service<ElementRegistryLike>('elementRegistry'), this.hooks.kinds());
+    return normalizeWorkflowMeta(root.businessObject, this.service<BpmnModdle>('moddle'), this.service<ElementRegistry>('elementRegistry'), this.hooks.kinds());
   }
 
   async importXml(xml: string): Promise<ImportResult> {

@@ -10,7 +10,7 @@ import { TASK_EXTENSION_ATTRIBUTES } from '.';
 async function readTask(taskXml: string) {
   const moddle = createModdle();
   const { definitions, warnings } = await readXml(diagramWith(taskXml, ['Task_1']), moddle);
-  const task = flowElements(definitions).find((element) => element.id === 'Task_1');
+  const task = flowElements(definitions).find((element) => element.id === 'Task_1')!;
   return { moddle, definitions, warnings, task };
 }
 
@@ -72,7 +72,7 @@ describe('writing task properties', () => {
     );
     expect(readElementProperty(task, 'persona')).toBe('Ops');
     applyFields(task, { persona: empty, acceptanceCriteria: empty });
-    const line = taskLine(await writeXml(task.$parent.$parent, moddle));
+    const line = taskLine(await writeXml(task.$parent!.$parent, moddle));
     expect(line).toBe('<bpmn:task id="Task_1" kiv:stepType="story" />');
   });
 
@@ -173,7 +173,7 @@ describe('reading documents', () => {
     );
     expect(warnings.map((warning) => warning.message).join('\n')).toMatch(/Nowhere/);
     const flow = flowElements(definitions).find((element) => element.id === 'Flow_1');
-    expect(flow.targetRef).toBeUndefined();
+    expect(flow!.targetRef).toBeUndefined();
   });
 
   it.each([

@@ -1,4 +1,7 @@
 // Small documents and fakes for the format and step-type tests.
+import type { Element } from 'bpmn-js/lib/model/Types';
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
+import type { ModdleElement } from 'moddle';
 import { BPMN_DI_NS, BPMN_MODEL_NS, DD_DC_NS, KIV_NS } from '../namespace';
 
 /** A document with the given process content and a shape for each task id. */
@@ -18,10 +21,10 @@ export function diagramWith(processContent: string, shapeIds: string[] = []): st
 
 /** Applies property updates the way the toolkit's command does. */
 export function recordingModeling() {
-  const calls: { element: any; properties: Record<string, unknown> }[] = [];
+  const calls: { element: Pick<Element, 'businessObject'>; properties: Record<string, unknown> }[] = [];
   return {
     calls,
-    updateProperties(element: any, properties: Record<string, unknown>) {
+    updateProperties(element: Pick<Element, 'businessObject'>, properties: Record<string, unknown>) {
       calls.push({ element, properties });
       for (const [key, value] of Object.entries(properties)) element.businessObject.set(key, value);
     },
@@ -29,11 +32,11 @@ export function recordingModeling() {
 }
 
 /** The diagram elements the toolkit would register for a process's flow elements. */
-export function registryOf(...businessObjects: any[]) {
-  const elements = businessObjects.map((bo) => ({ type: bo.$type, businessObject: bo }));
+export function registryOf(...businessObjects: ModdleElement[]): Pick<ElementRegistry, 'getAll'> {
+  const elements = businessObjects.map((bo) => ({ id: bo.id, type: bo.$type, businessObject: bo }));
   return { getAll: () => elements };
 }
 
-export function flowElements(definitions: any): any[] {
-  return definitions.rootElements.flatMap((root: any) => root.flowElements ?? []);
+export function flowElements(definitions: ModdleElement): ModdleElement[] {
+  return definitions.rootElements.flatMap((root: ModdleElement) => root.flowElements ?? []);
 }

@@ -1,6 +1,7 @@
 // A metamodel with the kiv package and the file format's reading, and the
 // file format's writer, as the modeler builds them, for Node tests.
 import { BpmnModdle } from 'bpmn-moddle';
+import type { ModdleElement } from 'moddle';
 import { FileFormatModdle, fileWriter, kivModdleDescriptor } from '../moddle';
 
 export type Moddle = InstanceType<typeof BpmnModdle>;
@@ -10,7 +11,7 @@ export function createModdle(): Moddle {
 }
 
 export interface ReadResult {
-  definitions: any;
+  definitions: ModdleElement;
   warnings: { message: string }[];
 }
 
@@ -19,7 +20,7 @@ export async function readXml(xml: string, moddle: Moddle = createModdle()): Pro
   return { definitions: rootElement, warnings };
 }
 
-export async function writeXml(definitions: any, moddle: Moddle = createModdle()): Promise<string> {
-  const { xml } = await fileWriter(moddle as any).write(definitions, { format: true });
+export async function writeXml(definitions: unknown, moddle: Moddle = createModdle()): Promise<string> {
+  const { xml } = await fileWriter(moddle).write(definitions, { format: true });
   return xml;
 }

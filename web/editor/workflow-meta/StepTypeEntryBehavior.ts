@@ -3,27 +3,29 @@
 // command has run, the entries it calls for are set by one more command of
 // the same undo step. One undo then takes back the shapes or the kind change
 // and their entries together, one redo does both again.
+import type { Element, Root, Shape } from 'bpmn-js/lib/model/Types';
 import type CommandStack from 'diagram-js/lib/command/CommandStack';
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import type { KindSource } from '../kind-lookup';
 import { AFTER_POST_EXECUTED } from '../toolkit-services/priorities';
 import { commandStackInternals, type StackAction } from '../toolkit-services/toolkit-members';
-import { getDiagramRoot, type CanvasRoots, type RootElement } from '../diagram-editor/diagram-root';
+import { getDiagramRoot, type CanvasRoots } from '../diagram-editor/diagram-root';
 import { entriesAfterChange } from './entries-after-change';
 import type { ModdleElement, ModdleFactory } from './extension-elements';
-import { ensureMeta, existingMeta, newEntry, stepTypeOf, stepTypesInUse, type DiagramElement, type ElementRegistryLike } from './step-types';
+import { ensureMeta, existingMeta, newEntry, stepTypeOf, stepTypesInUse } from './step-types';
 
 export const SET_ENTRIES_COMMAND = 'kiv.stepTypeEntries.set';
 
 interface PropertiesContext {
-  element: DiagramElement;
+  element: Element;
   properties: Record<string, unknown>;
   oldProperties?: Record<string, unknown>;
   moddleElement?: ModdleElement;
 }
 
 interface SetEntriesContext {
-  rootElement: RootElement;
+  rootElement: Root;
   meta: ModdleElement;
   entries: ModdleElement[];
   previous?: ModdleElement[];
@@ -36,14 +38,14 @@ function replaceInPlace(list: ModdleElement[], items: readonly ModdleElement[]):
 // Sets the entry list of the meta object in place, so that whoever holds the
 // list sees the change; the diagram root counts as changed.
 export class SetEntriesHandler {
-  execute(context: SetEntriesContext): RootElement[] {
+  execute(context: SetEntriesContext): Root[] {
     const list: ModdleElement[] = context.meta.get('taskTypeEntries');
     context.previous = list.slice();
     replaceInPlace(list, context.entries);
     return [context.rootElement];
   }
 
-  revert(context: SetEntriesContext): RootElement[] {
+  revert(context: SetEntriesContext): Root[] {
     replaceInPlace(context.meta.get('taskTypeEntries'), context.previous ?? []);
     return [context.rootElement];
   }
@@ -60,13 +62,13 @@ export default class StepTypeEntryBehavior {
     eventBus: EventBus,
     private readonly commandStack: CommandStack,
     private readonly canvas: CanvasRoots,
-    private readonly elementRegistry: ElementRegistryLike,
+    private readonly elementRegistry: ElementRegistry,
     private readonly moddle: ModdleFactory,
     private readonly kinds: KindSource,
   ) {
     commandStack.registerHandler(SET_ENTRIES_COMMAND, SetEntriesHandler);
-    eventBus.on('shape.added', (event: { element: DiagramElement }) => this.note(this.added, event.element));
-    eventBus.on('shape.removed', (event: { element: DiagramElement }) => this.note(this.removed, event.element));
+    eventBus.on('shape.added', (event: { element: Shape }) => this.note(this.added, event.element));
+    eventBus.on('shape.removed', (event: { element: Shape }) => this.note(this.removed, event.element));
     for (const command of ['element.updateProperties', 'element.updateModdleProperties']) {
       eventBus.on(`commandStack.${command}.postExecute`, (event: { context: PropertiesContext }) => this.noteKindChange(event.context));
     }
@@ -78,7 +80,7 @@ export default class StepTypeEntryBehavior {
   // Only shapes that a command executed for the first time adds or removes
   // count: an import is brought up to date as a whole, and undo and redo
   // bring back the entries with the shapes.
-  private note(into: Set<string>, element: DiagramElement): void {
+  private note(into: Set<string>, element: Shape): void {
     if (commandStackInternals(this.commandStack)._currentExecution.trigger !== 'execute') return;
     const stepType = stepTypeOf(element);
     if (stepType !== null) into.add(stepType);

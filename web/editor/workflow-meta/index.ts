@@ -9,9 +9,6 @@ export {
   stepTypeOf,
   TASK_TYPE_ENTRY_TYPE,
   WORKFLOW_META_TYPE,
-  type DiagramElement,
-  type ElementRegistryLike,
-  type ModelingLike,
 } from './step-types';
 export { entriesAfterChange, type ShapeChange } from './entries-after-change';
 export { SET_ENTRIES_COMMAND, StepTypeEntryModule } from './step-type-entry-module';

@@ -4,6 +4,8 @@
 // full run brings a diagram in step as it is opened or written, outside the
 // command stack: edits keep the entries in step inside their own command
 // (`StepTypeEntryBehavior`), so that undo and redo take them along.
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
+import type { ElementLike } from 'diagram-js/lib/core/Types';
 import { PLAIN_TASK_TYPE, taskKind, type KindLookup } from '../kind-lookup';
 import { WORKFLOW_META_DEFAULTS } from '../template';
 import { ensureExtensionElements, type ModdleElement, type ModdleFactory } from './extension-elements';
@@ -11,21 +13,8 @@ import { ensureExtensionElements, type ModdleElement, type ModdleFactory } from 
 export const WORKFLOW_META_TYPE = 'kiv:WorkflowMeta';
 export const TASK_TYPE_ENTRY_TYPE = 'kiv:TaskTypeEntry';
 
-export interface DiagramElement {
-  type: string;
-  businessObject?: ModdleElement;
-}
-
-export interface ElementRegistryLike {
-  getAll(): DiagramElement[];
-}
-
-export interface ModelingLike {
-  updateProperties(element: DiagramElement, properties: Record<string, unknown>): void;
-}
-
 /** The step type of a diagram element, or null when it is not a step. */
-export function stepTypeOf(element: DiagramElement): string | null {
+export function stepTypeOf(element: ElementLike): string | null {
   if (element.type !== PLAIN_TASK_TYPE) return null;
   return element.businessObject?.stepType || '';
 }
@@ -34,7 +23,7 @@ export function entryStepType(entry: ModdleElement): string {
   return entry.stepType || '';
 }
 
-export function stepTypesInUse(registry: ElementRegistryLike): string[] {
+export function stepTypesInUse(registry: Pick<ElementRegistry, 'getAll'>): string[] {
   const seen = new Set<string>();
   for (const element of registry.getAll()) {
     const stepType = stepTypeOf(element);
@@ -93,7 +82,7 @@ function filterEntries(entries: ModdleElement[], keep: (stepType: string) => boo
 export function normalizeWorkflowMeta(
   rootBo: ModdleElement,
   moddle: ModdleFactory,
-  elementRegistry: ElementRegistryLike,
+  elementRegistry: Pick<ElementRegistry, 'getAll'>,
   kinds: KindLookup,
 ): boolean {
   const inUse = stepTypesInUse(elementRegistry);

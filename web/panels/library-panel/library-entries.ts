@@ -1,5 +1,7 @@
 // The library: one entry per step type that the diagram's tasks use, with
 // its count and the description the diagram keeps for it.
+import type ElementRegistry from 'diagram-js/lib/core/ElementRegistry';
+import type { ModdleElement } from 'moddle';
 import { getDiagramRoot } from '../../editor/diagram-editor/diagram-root';
 import { taskKind, type KindLookup } from '../../editor/kind-lookup';
 import { stepTypeOf, WORKFLOW_META_TYPE } from '../../editor/workflow-meta';
@@ -19,15 +21,11 @@ const PLAIN_NAME = 'Task';
 const PLAIN_ICON = '□';
 const PLAIN_STROKE = '#64748b';
 
-interface RegistryLike {
-  getAll(): { type: string; businessObject?: any }[];
-}
-
 const textOr = (value: unknown, fallback: string) => (typeof value === 'string' ? value : fallback);
 
 /** The diagram's descriptions by step type; the first entry of a step type counts. */
-function storedDescriptions(rootBo: any): Map<string, string> {
-  const values: any[] = rootBo?.extensionElements?.values ?? [];
+function storedDescriptions(rootBo: ModdleElement | undefined): Map<string, string> {
+  const values: ModdleElement[] = rootBo?.extensionElements?.values ?? [];
   const meta = values.find((value) => value?.$type === WORKFLOW_META_TYPE);
   const descriptions = new Map<string, string>();
   for (const entry of meta?.taskTypeEntries ?? []) {
@@ -38,10 +36,10 @@ function storedDescriptions(rootBo: any): Map<string, string> {
 }
 
 /** Task counts by step type, in the order of each type's first task. */
-function countStepTypes(registry: RegistryLike): Map<string, number> {
+function countStepTypes(registry: Pick<ElementRegistry, 'getAll'>): Map<string, number> {
   const counts = new Map<string, number>();
   for (const element of registry.getAll()) {
-    const stepType = stepTypeOf(element as any);
+    const stepType = stepTypeOf(element);
     if (stepType !== null) counts.set(stepType, (counts.get(stepType) ?? 0) + 1);
   }
   return counts;
@@ -49,7 +47,7 @@ function countStepTypes(registry: RegistryLike): Map<string, number> {
 
 /** The entries sorted by name, or null when the editor cannot be read yet. */
 export function buildLibraryEntries(source: PanelSource | null | undefined, kinds: KindLookup): LibraryEntry[] | null {
-  const registry = source?.getService<RegistryLike>('elementRegistry');
+  const registry = source?.getService<ElementRegistry>('elementRegistry');
   const canvas = source?.getService<Parameters<typeof getDiagramRoot>[0]>('canvas');
   if (!registry || !canvas) return null;
   const stored = storedDescriptions(getDiagramRoot(canvas)?.businessObject);

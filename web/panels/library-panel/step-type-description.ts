@@ -2,6 +2,7 @@
 // changes in place and the update command hands back the same container, so
 // the command marks the change (the panels refresh, the document turns
 // dirty) while undoing it leaves the text as written.
+import type Modeling from 'bpmn-js/lib/features/modeling/Modeling';
 import { getDiagramRoot } from '../../editor/diagram-editor/diagram-root';
 import { WORKFLOW_META_DEFAULTS } from '../../editor/template';
 import {
@@ -10,7 +11,6 @@ import {
   WORKFLOW_META_TYPE,
   type ModdleElement,
   type ModdleFactory,
-  type ModelingLike,
 } from '../../editor/workflow-meta';
 import type { PanelSource } from './panel-refresh';
 
@@ -23,7 +23,7 @@ export function writeStepTypeDescription(
 ): boolean {
   const canvas = source?.getService<Parameters<typeof getDiagramRoot>[0]>('canvas');
   const moddle = source?.getService<ModdleFactory>('moddle');
-  const modeling = source?.getService<ModelingLike>('modeling');
+  const modeling = source?.getService<Modeling>('modeling');
   if (!canvas || !moddle || !modeling) return false;
   const root = getDiagramRoot(canvas);
   const rootBo = root?.businessObject as ModdleElement | undefined;
