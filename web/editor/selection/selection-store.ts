@@ -7,6 +7,8 @@ export interface SelectableElement {
   businessObject?: { stepType?: string } | null;
 }
 
+// Each panel reads the element and the modeler through its own narrow view
+// of them (and its tests publish small fakes), so the record leaves both open.
 export interface SelectionState<Element = any, Modeler = any> {
   element: Element | null;
   modeler: Modeler | null;

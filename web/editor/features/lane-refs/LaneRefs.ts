@@ -12,17 +12,13 @@
 import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
+import type { ModdleElement } from 'moddle';
 import { lanesCrossed, lanesHolder, lanesNow, type PlacedShape, type Places } from './lane-places';
 
-interface ModelElement {
-  id: string;
-  get(name: string): ModelElement[] | undefined;
-}
-
 interface LaneRefUpdate {
-  flowNode: ModelElement;
-  remove: ModelElement[];
-  add: ModelElement[];
+  flowNode: ModdleElement;
+  remove: ModdleElement[];
+  add: ModdleElement[];
 }
 
 interface LaneRefsContext {
@@ -31,7 +27,7 @@ interface LaneRefsContext {
   /** Where the shapes the commands touched lay before; absent, every node belongs to the lanes it lies in. */
   places?: Places;
   updates?: LaneRefUpdate[];
-  listsBefore?: [ModelElement[], ModelElement[]][];
+  listsBefore?: [ModdleElement[], ModdleElement[]][];
 }
 
 const isFlowNode = (shape: PlacedShape) => is(shape, 'bpmn:FlowNode') && !(shape as { labelTarget?: unknown }).labelTarget;
@@ -48,15 +44,15 @@ function nodesToUpdate({ flowNodeShapes, laneShapes, places }: LaneRefsContext):
 }
 
 function updateOf(node: PlacedShape, places: Places | undefined): LaneRefUpdate {
-  const flowNode: ModelElement = node.businessObject;
-  const listed = flowNode.get('lanes') ?? [];
+  const flowNode: ModdleElement = node.businessObject;
+  const listed: ModdleElement[] = flowNode.get('lanes') ?? [];
   const crossed = places && lanesCrossed(node, places);
-  const wanted: ModelElement[] = lanesNow(node).map((lane) => lane.businessObject);
+  const wanted: ModdleElement[] = lanesNow(node).map((lane) => lane.businessObject);
   if (crossed) {
     const left = crossed.left.map((lane) => lane.businessObject);
     const entered = crossed.entered.map((lane) => lane.businessObject);
     // A node put into a lane no longer belongs to listed lanes it does not lie in.
-    const leaves = (lane: ModelElement) => left.includes(lane) || (entered.length > 0 && !wanted.includes(lane));
+    const leaves = (lane: ModdleElement) => left.includes(lane) || (entered.length > 0 && !wanted.includes(lane));
     return { flowNode, remove: listed.filter(leaves), add: entered.filter((lane) => !listed.includes(lane)) };
   }
   return {
@@ -79,17 +75,17 @@ export default class LaneRefs extends CommandInterceptor {
       // A deleted lane leaves the lists of every node it listed.
       for (const lane of context.laneShapes) {
         if (lane.parent) continue;
-        for (const flowNode of lane.businessObject.get('flowNodeRef') as ModelElement[]) {
+        for (const flowNode of lane.businessObject.get('flowNodeRef') as ModdleElement[]) {
           updates.push({ flowNode, remove: [lane.businessObject], add: [] });
         }
       }
       context.updates = updates.filter((update) => update.remove.length > 0 || update.add.length > 0);
-      const lists = new Set<ModelElement[]>();
+      const lists = new Set<ModdleElement[]>();
       for (const { flowNode, remove, add } of context.updates) {
         // A lane's list may name what is no flow node; such an entry has no lanes.
-        const lanes = flowNode.get('lanes');
+        const lanes: ModdleElement[] | undefined = flowNode.get('lanes');
         if (lanes) lists.add(lanes);
-        for (const lane of [...remove, ...add]) lists.add(lane.get('flowNodeRef')!);
+        for (const lane of [...remove, ...add]) lists.add(lane.get<ModdleElement[]>('flowNodeRef'));
       }
       context.listsBefore = [...lists].map((list) => [list, [...list]]);
     });

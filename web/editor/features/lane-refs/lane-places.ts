@@ -7,6 +7,7 @@
 import type { Shape } from 'bpmn-js/lib/model/Types';
 import { collectLanes } from 'bpmn-js/lib/features/modeling/util/LaneUtil';
 import { is, isAny } from 'bpmn-js/lib/util/ModelUtil';
+import type { ModdleElement } from 'moddle';
 
 export interface Bounds {
   x: number;
@@ -18,7 +19,7 @@ export interface Bounds {
 export interface PlacedShape extends Bounds {
   parent?: PlacedShape | null;
   children: PlacedShape[];
-  businessObject: any;
+  businessObject: ModdleElement;
 }
 
 /** Where a shape lay, and in what, when a command first touched it. */
