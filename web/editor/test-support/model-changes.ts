@@ -8,6 +8,7 @@
 // to their declared default, namespace declarations, prefixes and order.
 import type { ModdleElement } from 'moddle';
 import { createModdle, readXml, type Moddle } from './moddle';
+import type { WalkedElement } from './model-snapshot';
 
 export type ChangeKind = 'element' | 'attribute' | 'text' | 'reference' | 'diagram';
 
@@ -28,7 +29,7 @@ export interface DocumentComparison {
 const DI_ENTRIES = new Set(['bpmndi:BPMNShape', 'bpmndi:BPMNEdge']);
 const OWN_ADDITIONS = new Set(['kiv:WorkflowMeta']);
 
-const isElement = (value: unknown): value is ModdleElement =>
+const isElement = (value: unknown): value is WalkedElement =>
   typeof value === 'object' && value !== null && typeof (value as { $type?: unknown }).$type === 'string';
 const isNamespaceDeclaration = (name: string) => name === 'xmlns' || name.startsWith('xmlns:');
 // A type name in xsi:type is compared without its prefix; one naming the
@@ -42,14 +43,14 @@ interface Fact {
   value: string;
 }
 
-const holdsOnlyOwnAdditions = (element: any) =>
+const holdsOnlyOwnAdditions = (element: WalkedElement) =>
   element.$type === 'bpmn:ExtensionElements' &&
   (element.values ?? []).length > 0 &&
-  element.values.every((value: any) => OWN_ADDITIONS.has(value.$type));
+  element.values.every((value: ModdleElement) => OWN_ADDITIONS.has(value.$type));
 
-const planeKey = (plane: any) => (plane?.bpmnElement?.id ? `plane ${plane.bpmnElement.id}` : `plane #${plane?.id}`);
+const planeKey = (plane: ModdleElement | undefined) => (plane?.bpmnElement?.id ? `plane ${plane.bpmnElement.id}` : `plane #${plane?.id}`);
 
-function entryKey(element: any, parentKey: string, property: string, index: number, plane: any): string {
+function entryKey(element: WalkedElement, parentKey: string, property: string, index: number, plane: ModdleElement | undefined): string {
   if (DI_ENTRIES.has(element.$type) && element.bpmnElement?.id) return `${planeKey(plane)} > ${element.bpmnElement.id}`;
   if (element.$type === 'bpmndi:BPMNPlane') return planeKey(element);
   // A diagram the editor made for a collapsed sub-process has no id: it is
@@ -62,19 +63,19 @@ function entryKey(element: any, parentKey: string, property: string, index: numb
 const DI_KINDS = (key: string) => key.startsWith('plane ');
 
 /** Every fact the document states, by a key that does not depend on order. */
-export function modelFacts(definitions: unknown): Map<string, Fact> {
+export function modelFacts(definitions: ModdleElement): Map<string, Fact> {
   const facts = new Map<string, Fact>();
   const add = (key: string, kind: ChangeKind, value: unknown) => {
     facts.set(key, { kind: DI_KINDS(key) ? 'diagram' : kind, value: String(value) });
   };
-  const stack: [any, string, string, number, any][] = [[definitions, '', 'definitions', 0, undefined]];
+  const stack: [WalkedElement, string, string, number, ModdleElement | undefined][] = [[definitions, '', 'definitions', 0, undefined]];
   while (stack.length > 0) {
     const [element, parentKey, property, index, plane] = stack.pop()!;
     if (OWN_ADDITIONS.has(element.$type) || holdsOnlyOwnAdditions(element)) continue;
     const key = entryKey(element, parentKey, property, index, plane);
     const ownPlane = element.$type === 'bpmndi:BPMNPlane' ? element : plane;
     add(key, 'element', element.$type);
-    const children: [any, string, number][] = [];
+    const children: [WalkedElement, string, number][] = [];
     const descriptor = element.$descriptor;
     if (descriptor?.isGeneric) {
       for (const [name, value] of Object.entries(element)) {
@@ -82,7 +83,7 @@ export function modelFacts(definitions: unknown): Map<string, Fact> {
         if (name === '$body') add(`${key} text`, 'text', value);
         else if (!name.startsWith('$') && !isNamespaceDeclaration(name)) add(`${key} @${name}`, 'attribute', value);
       }
-      (element.$children ?? []).forEach((child: any, at: number) => children.push([child, '$children', at]));
+      (element.$children ?? []).forEach((child: WalkedElement, at: number) => children.push([child, '$children', at]));
     } else {
       for (const property of descriptor.properties) {
         if (!Object.hasOwn(element, property.name)) continue;
@@ -91,12 +92,12 @@ export function modelFacts(definitions: unknown): Map<string, Fact> {
         if (property.isMany && Array.isArray(value) && value.length === 0) continue;
         if (property.default !== undefined && String(value) === String(property.default)) continue;
         if (property.isReference) {
-          const ids = property.isMany ? value.map((ref: any) => ref?.id).join(' ') : value?.id;
+          const ids = property.isMany ? value.map((ref: ModdleElement | undefined) => ref?.id).join(' ') : value?.id;
           add(`${key} @${property.name}`, 'reference', ids);
         } else if (property.isBody) {
           add(`${key} text`, 'text', value);
         } else if (property.isMany) {
-          value.forEach((item: any, at: number) => {
+          value.forEach((item: unknown, at: number) => {
             if (isElement(item)) children.push([item, property.name, at]);
             else add(`${key} @${property.name}[${at}]`, 'attribute', item);
           });

@@ -2,6 +2,7 @@
 // the properties set on it (references by id), its plain attributes and its
 // children, plus counts for reporting. A value equal to its declared default
 // counts as unset.
+import type { AnyModdleElement, ModdleElement } from 'moddle';
 
 export interface ModelCounts {
   elements: number;
@@ -14,7 +15,11 @@ export interface ModelSnapshot {
   counts: ModelCounts;
 }
 
-const isModdleElement = (value: unknown): value is any =>
+// The metamodel types apart an element of a known type and one of an
+// unknown namespace, whose descriptor is generic; the walk reads both.
+export type WalkedElement = ModdleElement & { $descriptor: Partial<Pick<AnyModdleElement['$descriptor'], 'isGeneric'>> };
+
+const isModdleElement = (value: unknown): value is WalkedElement =>
   typeof value === 'object' && value !== null && typeof (value as { $type?: unknown }).$type === 'string';
 
 // Namespace declarations say how names are spelled, not what the model holds;
@@ -74,7 +79,7 @@ export function snapshotModel(root: unknown, options: SnapshotOptions = {}): Mod
       // The writer leaves out values equal to their default: the same model.
       if (property.default !== undefined && String(value) === String(property.default)) continue;
       if (property.isReference) {
-        picture[property.name] = property.isMany ? value.map((ref: any) => ref?.id) : value?.id;
+        picture[property.name] = property.isMany ? value.map((ref: ModdleElement | undefined) => ref?.id) : value?.id;
       } else if (property.isMany) {
         const items = value.map(visit);
         picture[property.name] = unordered.has(property.name) ? items.sort(byId) : items;
