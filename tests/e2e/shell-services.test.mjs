@@ -140,7 +140,11 @@ describe('page services', () => {
     for (const handle of handles) {
       await session.switchToWindow(handle);
       if ((await session.execute('return window.__KIV_IPC__.label')) !== label) continue;
-      await session.execute('window.__KIV_IPC__.invoke("plugin:window|destroy", { label: window.__KIV_IPC__.label });');
+      // The destroy may end the window before the driver has this script's
+      // result, which it then cannot read; the wait below checks the close.
+      await session
+        .execute('window.__KIV_IPC__.invoke("plugin:window|destroy", { label: window.__KIV_IPC__.label });')
+        .catch((error) => assert.match(error.message, /Could not parse script result|no such window/));
     }
     await until('the other window to close', async () => (await desktop.windows()).length === before.length - 1);
     await session.switchToWindow(mainHandle);
