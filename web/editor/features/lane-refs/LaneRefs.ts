@@ -13,7 +13,7 @@ import CommandInterceptor from 'diagram-js/lib/command/CommandInterceptor';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import { is } from 'bpmn-js/lib/util/ModelUtil';
 import type { ModdleElement } from 'moddle';
-import { lanesCrossed, lanesHolder, lanesNow, type PlacedShape, type Places } from './lane-places';
+import { LaneIndex, lanesCrossed, lanesHolder, lanesNow, type PlacedShape, type Places } from './lane-places';
 
 interface LaneRefUpdate {
   flowNode: ModdleElement;
@@ -43,11 +43,11 @@ function nodesToUpdate({ flowNodeShapes, laneShapes, places }: LaneRefsContext):
   return [...nodes];
 }
 
-function updateOf(node: PlacedShape, places: Places | undefined): LaneRefUpdate {
+function updateOf(node: PlacedShape, places: Places | undefined, index: LaneIndex): LaneRefUpdate {
   const flowNode: ModdleElement = node.businessObject;
   const listed: ModdleElement[] = flowNode.get('lanes') ?? [];
-  const crossed = places && lanesCrossed(node, places);
-  const wanted: ModdleElement[] = lanesNow(node).map((lane) => lane.businessObject);
+  const crossed = places && lanesCrossed(node, places, index);
+  const wanted: ModdleElement[] = lanesNow(node, index).map((lane) => lane.businessObject);
   if (crossed) {
     const left = crossed.left.map((lane) => lane.businessObject);
     const entered = crossed.entered.map((lane) => lane.businessObject);
@@ -71,7 +71,8 @@ export default class LaneRefs extends CommandInterceptor {
     // The toolkit's handler takes precomputed updates as they are.
     this.preExecute('lane.updateRefs', ({ context }: { context: LaneRefsContext }) => {
       if (context.updates) return;
-      const updates = nodesToUpdate(context).map((node) => updateOf(node, context.places));
+      const index = new LaneIndex(context.places);
+      const updates = nodesToUpdate(context).map((node) => updateOf(node, context.places, index));
       // A deleted lane leaves the lists of every node it listed.
       for (const lane of context.laneShapes) {
         if (lane.parent) continue;

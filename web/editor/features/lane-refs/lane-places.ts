@@ -55,17 +55,44 @@ const holdsCentre = (lane: Bounds, node: Bounds) => {
   return x > lane.x && x < lane.x + lane.width && y > lane.y && y < lane.y + lane.height;
 };
 
+/**
+ * The lanes of each holder, and the lanes the commands touched, found once
+ * for all the nodes of one update: a move of every task in a large diagram
+ * would otherwise walk the holder's children and the touched shapes once
+ * for each task.
+ */
+export class LaneIndex {
+  private readonly byHolder = new Map<PlacedShape, PlacedShape[]>();
+  private touched: PlacedShape[] | undefined;
+
+  constructor(private readonly places?: Places) {}
+
+  lanesOf(holder: PlacedShape): PlacedShape[] {
+    let lanes = this.byHolder.get(holder);
+    if (!lanes) {
+      lanes = collectLanes(holder as unknown as Shape) as unknown as PlacedShape[];
+      this.byHolder.set(holder, lanes);
+    }
+    return lanes;
+  }
+
+  /** The lanes among the shapes the commands touched, wherever they are now. */
+  touchedLanes(): PlacedShape[] {
+    this.touched ??= this.places ? [...this.places.keys()].filter((shape) => is(shape, 'bpmn:Lane')) : [];
+    return this.touched;
+  }
+}
+
 /** The lanes the node lies in now. */
-export function lanesNow(node: PlacedShape): PlacedShape[] {
+export function lanesNow(node: PlacedShape, index = new LaneIndex()): PlacedShape[] {
   const holder = node.parent ? lanesHolder(node.parent) : undefined;
   if (!holder) return [];
-  return (collectLanes(holder as unknown as Shape) as unknown as PlacedShape[]).filter((lane) => holdsCentre(lane, node));
+  return index.lanesOf(holder).filter((lane) => holdsCentre(lane, node));
 }
 
 /** The lanes the node lay in before, with every shape the command touched where it was then. */
-function lanesBefore(node: PlacedShape, holder: PlacedShape, places: Places): PlacedShape[] {
-  const candidates = new Set(collectLanes(holder as unknown as Shape) as unknown as PlacedShape[]);
-  for (const shape of places.keys()) if (is(shape, 'bpmn:Lane')) candidates.add(shape);
+function lanesBefore(node: PlacedShape, holder: PlacedShape, places: Places, index: LaneIndex): PlacedShape[] {
+  const candidates = new Set([...index.lanesOf(holder), ...index.touchedLanes()]);
   const nodePlace = places.get(node) ?? node;
   return [...candidates].filter((lane) => {
     const place = places.get(lane) ?? lane;
@@ -84,12 +111,12 @@ export interface Crossing {
  * it was not drawn before or moved into other lanes' holder, where it
  * belongs only to the lanes it lies in now.
  */
-export function lanesCrossed(node: PlacedShape, places: Places): Crossing | undefined {
+export function lanesCrossed(node: PlacedShape, places: Places, index = new LaneIndex(places)): Crossing | undefined {
   const before = places.get(node) ?? node;
   const holder = node.parent ? lanesHolder(node.parent) : undefined;
   if (!before.parent || !holder || lanesHolder(before.parent) !== holder) return undefined;
-  const was = lanesBefore(node, holder, places);
-  const now = lanesNow(node);
+  const was = lanesBefore(node, holder, places, index);
+  const now = lanesNow(node, index);
   return {
     left: was.filter((lane) => !now.includes(lane)),
     entered: now.filter((lane) => !was.includes(lane)),
