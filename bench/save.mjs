@@ -2,10 +2,9 @@
 // Ctrl+S to "Saved" in the program at 5,000 tasks, with real keys through
 // the X server, beside what the save waits for outside the page's own work:
 // the same text written through the program's channel from the page. The
-// document is made dirty before each save by undoing or redoing the one
-// step that its opening recorded (the step-type entries it brought up to
-// date), so that each save turns the status bar from "Unsaved changes" to
-// "Saved". Timed in the page from the key event to the second animation
+// document is made dirty before each save by undoing or redoing one move
+// of a task, made with the pointer and the arrow key after the opening, so
+// that each save turns the status bar from "Unsaved changes" to "Saved". Timed in the page from the key event to the second animation
 // frame after the status bar reads "Saved". A measurement, not a test.
 //
 //   node bench/save.mjs [--runs N] [--program path/to/kiv-strovo]
@@ -16,7 +15,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { buildKeyTool, buildProgram } from './startup/builds.mjs';
+import { buildKeyTool, buildPointerTool, buildProgram } from './startup/builds.mjs';
 import { median, printTable } from './startup/table.mjs';
 
 const { values: options } = parseArgs({
@@ -26,10 +25,13 @@ const RUNS = Number(options.runs);
 const TASKS = Number(process.env.KIV_BENCH_SAVE_TASKS ?? 5000);
 
 process.env.KIV_TEST_KEYS ??= buildKeyTool();
-const { Desktop, launchApp, pressKeysAt, ScriptedDialogs, waitFor, waitForStartUp } = await import('../tests/e2e/harness.mjs');
+process.env.KIV_TEST_POINTER ??= buildPointerTool();
+const { Desktop, launchApp, pointerSteps, pressKeysAt, ScriptedDialogs, viewportOrigin, waitFor, waitForStartUp } = await import(
+  '../tests/e2e/harness.mjs'
+);
 
 // Tasks of four step types, with no step-type entries yet: opening the file
-// brings them up to date in one undoable step.
+// brings them up to date, which leaves the document unsaved.
 function diagramOfTasks(count) {
   const columns = 50;
   const tasks = [];
@@ -79,6 +81,34 @@ const SAVE_TIMER = `
     observer.observe(bar, { subtree: true, childList: true, characterData: true, attributes: true });
   }, true);`;
 
+// The first task that lies wholly inside the canvas with nothing over its
+// middle: its id and middle.
+const SHOWN_TASK = `
+  const canvas = document.querySelector('.djs-container').getBoundingClientRect();
+  for (const shape of document.querySelectorAll('.djs-shape[data-element-id^="Task_"]')) {
+    const r = shape.getBoundingClientRect();
+    const [x, y] = [r.x + r.width / 2, r.y + r.height / 2];
+    const inside = r.left > canvas.left && r.right < canvas.right && r.top > canvas.top && r.bottom < canvas.bottom;
+    if (inside && document.elementFromPoint(x, y)?.closest('[data-element-id]') === shape) return { id: shape.dataset.elementId, x, y };
+  }
+  return null;`;
+
+// The edit undone and redone between the saves: a click on a task and the
+// right arrow key, which moves it.
+async function moveOneTask(desktop, session) {
+  const origin = await viewportOrigin(desktop, session);
+  const task = await session.execute(SHOWN_TASK);
+  if (!task) throw new Error('no task lies wholly inside the canvas');
+  const [x, y] = [Math.round(origin.x + task.x), Math.round(origin.y + task.y)];
+  // Its place in the diagram: the arrow key moves it by one unit, a fraction of a pixel at this zoom.
+  const place = `return document.querySelector('.djs-shape[data-element-id="${task.id}"]').getAttribute('transform')`;
+  const before = await session.execute(place);
+  pointerSteps(desktop, `move:${x},${y}`, 'wait:100', 'click');
+  await session.waitForScript('the task selected', `return document.querySelectorAll('.djs-shape.selected').length === 1`, 60000);
+  pressKeysAt(desktop, x, y, 'Right');
+  await session.waitForScript('the task moved', `${place} !== ${JSON.stringify(before)}`, 60000);
+}
+
 const WRITE = `
   const [path, text] = arguments;
   const body = new TextEncoder().encode(text);
@@ -104,6 +134,7 @@ async function main() {
     process.stderr.write('save bench: opening the diagram\n');
     await session.waitForScript('the diagram', `return document.querySelectorAll('.djs-shape').length >= ${TASKS}`, 10 * 60 * 1000);
     await session.waitForScript('the document dirty', `return !!document.querySelector('.status-indicator.dirty')`, 60000);
+    await moveOneTask(desktop, session);
     await session.execute(SAVE_TIMER);
     process.stderr.write('save bench: saving\n');
     for (let run = 0; run < RUNS; run++) {
