@@ -46,9 +46,9 @@ const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 const onlySubjects = process.env.KIV_BENCH_SUBJECTS?.split(',');
 const chosen = (subjects) => (onlySubjects ? subjects.filter(({ subject }) => onlySubjects.includes(subject)) : subjects);
 const SUBJECTS = chosen([
-  { subject: 'tasks-2000', label: '2,000 tasks', steps: ['import', 'export', 'delete'] },
-  { subject: 'tasks-5000', label: '5,000 tasks', steps: ['import', 'export', 'delete'] },
-  { subject: 'tasks-10000', label: '10,000 tasks', steps: ['import', 'export', 'delete'] },
+  { subject: 'tasks-2000', label: '2,000 tasks', steps: ['import', 'move', 'export', 'delete'] },
+  { subject: 'tasks-5000', label: '5,000 tasks', steps: ['import', 'move', 'export', 'delete'] },
+  { subject: 'tasks-10000', label: '10,000 tasks', steps: ['import', 'move', 'export', 'delete'] },
   { subject: 'largest', label: 'largest reference diagram', steps: ['import', 'export'] },
   // One element's attributes: the toolkit's writer grows with their square.
   { subject: 'attributes-2000', label: 'one task with 2,000 attributes', steps: ['import', 'export'] },
@@ -59,7 +59,7 @@ const SUBJECTS = chosen([
   { subject: 'long-name-32000', label: 'a flow named with 32,000 characters', steps: ['import', 'export'] },
   { subject: 'long-name-1000000', label: 'a flow named with 1,000,000 characters', steps: ['import', 'export'], sides: ['program'] },
 ]);
-const STEP_LABELS = { import: 'import + settle', export: 'export', delete: 'delete half + settle' };
+const STEP_LABELS = { import: 'import + settle', move: 'view moved 7 px (median frame of 5)', export: 'export', delete: 'delete half + settle' };
 
 // First a click on the middle task with the pointer, then keys pressed on
 // the canvas in this order, each with what the page must show before the
@@ -98,6 +98,7 @@ const KEY_TIMEOUT_MS = 15 * 60 * 1000;
 const WINDOW_POINT = [400, 300];
 const STEP_CALLS = {
   import: (subject) => `return await window.__bench.importSettle(${JSON.stringify(subject)});`,
+  move: () => 'return await window.__bench.moveView();',
   export: () => 'return await window.__bench.exportXml();',
   delete: () => 'return await window.__bench.deleteHalf();',
 };
@@ -205,6 +206,7 @@ function printRows(rows) {
 }
 
 function reportKeys(keyed) {
+  if (KEYED_RUNS === 0) return;
   console.log(`\npointer and keys through the X server, press or key event to the frame after the change, ${KEYED_RUNS} runs each, medians in ms`);
   const rows = [['row', 'program', 'bare', 'ratio']];
   for (const { subject, label, tasks } of KEYED_SUBJECTS) {

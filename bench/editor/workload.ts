@@ -54,6 +54,9 @@ export function subjectXml(subject: string): string {
 }
 
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const median = (values: number[]) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
+const VIEW_MOVES = 5;
+const VIEW_MOVE_PX = 7;
 
 async function settle(): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, 0));
@@ -75,6 +78,8 @@ function tasksOf(side: Side): any[] {
 export interface Bench {
   ready: Promise<void>;
   importSettle(subject: string): Promise<{ ms: number; tasks: number }>;
+  /** Moves the view a few pixels, as the toolkit's scroll does, and times the frame. */
+  moveView(): Promise<{ ms: number; moves: number }>;
   exportXml(): Promise<{ ms: number; length: number }>;
   deleteHalf(): Promise<{ ms: number; tasks: number }>;
   /** Gives the canvas the keyboard, for keys pressed through the X server. */
@@ -113,6 +118,28 @@ export function installBench(open: () => Promise<Side>): void {
       const xml = subjectXml(subject);
       const ms = await timed(() => side.importXml(xml));
       return { ms, tasks: tasksOf(side).length };
+    },
+    // The viewport's transform is written as the toolkit's scroll writes it:
+    // the bare modeler does so at every step of a drag, the program once the
+    // drag has rested. The engine lays every text out again after any change
+    // of that transform, a pure translation too, which is what this times.
+    async moveView() {
+      const viewport: SVGGElement = side.service('canvas')._viewport;
+      const before = viewport.getAttribute('transform');
+      const { a, b, c, d, e, f } = viewport.transform.baseVal.consolidate()?.matrix ?? new DOMMatrix();
+      const times: number[] = [];
+      for (let move = 1; move <= VIEW_MOVES; move++) {
+        const dx = move % 2 ? VIEW_MOVE_PX : 0;
+        const start = performance.now();
+        viewport.setAttribute('transform', `matrix(${a},${b},${c},${d},${e + dx},${f})`);
+        await frame();
+        await frame();
+        times.push(performance.now() - start);
+      }
+      if (before === null) viewport.removeAttribute('transform');
+      else viewport.setAttribute('transform', before);
+      await settle();
+      return { ms: median(times), moves: times.length };
     },
     async exportXml() {
       let text: string | null = null;
