@@ -120,8 +120,8 @@ export function installBench(open: () => Promise<Side>): void {
       return { ms, tasks: tasksOf(side).length };
     },
     // The viewport's transform is written as the toolkit's scroll writes it:
-    // the bare modeler does so at every step of a drag, the program once the
-    // drag has rested. The engine lays every text out again after any change
+    // the bare modeler does so at every step of a drag, the program once a
+    // move of its drawing becomes the view's (a zoom, another scroll). The engine lays every text out again after any change
     // of that transform, a pure translation too, which is what this times.
     async moveView() {
       const viewport: SVGGElement = side.service('canvas')._viewport;
@@ -171,7 +171,10 @@ export function installBench(open: () => Promise<Side>): void {
       viewWatch = new MutationObserver(() => {
         requestAnimationFrame(() => requestAnimationFrame(() => (viewChanged = performance.now())));
       });
-      viewWatch.observe(side.service('canvas')._viewport, { attributes: true, attributeFilter: ['transform'] });
+      const canvas = side.service('canvas');
+      viewWatch.observe(canvas._viewport, { attributes: true, attributeFilter: ['transform'] });
+      // The program's canvas may move its SVG on the screen instead.
+      viewWatch.observe(canvas._svg, { attributes: true, attributeFilter: ['style'] });
     },
     viewChangedFrame: () => viewChanged,
     bareCanvasPoint() {

@@ -56,10 +56,13 @@ describe('the canvas with real pointer and keys', () => {
        return { x: m.e, y: m.f };`,
       [shapeCss(id)],
     );
+  // Where the view shows the diagram's origin on the screen, and its scale:
+  // the canvas may move its drawing on the screen instead of the view's
+  // transform, so both count.
   const viewTranslation = () =>
     session.execute(
-      `const m = document.querySelector('.djs-container .viewport').transform.baseVal.consolidate().matrix;
-       return { x: m.e, y: m.f, scale: m.a };`,
+      `const m = document.querySelector('.djs-container .viewport').getScreenCTM();
+       return { x: Math.round(m.e * 100) / 100, y: Math.round(m.f * 100) / 100, scale: m.a };`,
     );
   const selectedIds = () =>
     session.execute(`return [...document.querySelectorAll('.djs-element.selected')].map((e) => e.dataset.elementId).sort()`);

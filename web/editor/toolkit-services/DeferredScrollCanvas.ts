@@ -1,5 +1,5 @@
 // The toolkit's canvas, whose scroll by steps of the wheel and drags moves
-// what is painted until the steps rest.
+// what is painted, and leaves it moved until the view is changed otherwise.
 //
 // The toolkit scrolls by changing the transform of the group that holds the
 // diagram, and for any change of that transform this engine takes the
@@ -7,10 +7,13 @@
 // tasks one step of the mouse wheel, or one move of the pointer that drags
 // the canvas, held the window for half a second, a flick of the wheel for
 // seconds. Here those steps (`step`) move the canvas's SVG and the context
-// pads on the screen instead, which the engine only paints; the scroll itself
-// is made once, when the steps have rested, or before anything reads or
-// changes the view. The move comes off in the same step as the scroll puts
-// the diagram where it showed, so no frame shows it twice.
+// pads on the screen instead, which the engine only paints. The view the
+// toolkit reads is that transform with the SVG's move (`viewbox`, `scroll`,
+// the viewport's CTM), so once the steps rest only those who show things
+// over the view are told. The move becomes the group's transform only when
+// the view is changed otherwise (a zoom, a scroll that is not a step, a new
+// root), in the same step as that change, which lays the texts out anyway,
+// or when the steps would move the SVG further than its margin.
 //
 // So that a move shows what lies beyond the view, the SVG reaches past the
 // view by a margin on every side (the container clips it, and it is never
@@ -34,10 +37,10 @@ interface Step {
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
-// How long the steps rest before they become the view's scroll.
+// How long the steps rest before those who show things over the view are told.
 export const SCROLL_REST_MS = 150;
 // How far the SVG reaches past each side of the view, in pixels; steps that
-// would move it further make the scroll first.
+// would move it further make the move the view's transform first.
 const VIEW_MARGIN = 1000;
 const MARGIN_CLASS = 'kiv-view-margin';
 
@@ -45,19 +48,26 @@ const MARGIN_CLASS = 'kiv-view-margin';
 // changes, as they do during the toolkit's own scroll.
 const FOLLOWING = '.djs-context-pad-parent';
 
-const AT_REST = 'translate(0px, 0px)';
+const translation = ({ dx, dy }: Step) => `translate(${dx}px, ${dy}px)`;
 
-/** The view's own matrix: the viewport's transform, without the margin around it. */
-function ownMatrix(svg: SVGSVGElement, viewport: SVGGElement): DOMMatrix {
-  const own = svg.createSVGMatrix();
+/** The view's own matrix: the SVG's move and the viewport's transform, without the margin around it. */
+function ownMatrix(svg: SVGSVGElement, viewport: SVGGElement, moved: Step | null): DOMMatrix {
+  let own = svg.createSVGMatrix();
+  if (moved) own = own.translate(moved.dx, moved.dy);
   const consolidated = viewport.transform.baseVal.consolidate();
   return consolidated ? own.multiply(consolidated.matrix) : own;
 }
 
+const SAME_PLACE: Step = { dx: 0, dy: 0 };
+
 export default class DeferredScrollCanvas extends Canvas {
   static $inject = ['config.canvas', 'eventBus', 'graphicsFactory', 'elementRegistry', 'injector'];
 
+  // How far the SVG, and with it the context pads' block, is moved on the
+  // screen, not yet the view's transform.
   private pending: Step | null = null;
+  // Steps came since those who show things over the view were last told.
+  private stepping = false;
   private timer: ReturnType<typeof setTimeout> | undefined;
   private readonly bus: EventBus;
   private readonly services: Injector;
@@ -71,27 +81,29 @@ export default class DeferredScrollCanvas extends Canvas {
     eventBus.on('diagram.destroy', BEFORE_DIAGRAM_CLEAR, () => this.drop());
   }
 
-  // The canvas's ways to read or change the view: each makes the pending
-  // scroll first, so that it sees the view the user sees.
+  // The canvas's ways to read the view see the SVG's move in it; its ways
+  // to change the view make the move the view's transform first.
 
-  viewbox(...args: Parameters<Canvas['viewbox']>): ReturnType<Canvas['viewbox']> {
-    this.settle();
-    return super.viewbox(...args);
+  viewbox(box?: Parameters<Canvas['viewbox']>[0]): ReturnType<Canvas['viewbox']> {
+    if (box) {
+      this.settle();
+      return super.viewbox(box);
+    }
+    const view = super.viewbox(box);
+    const moved = this.pending;
+    // The toolkit hands out its cached box itself: a copy carries the move.
+    return moved ? { ...view, x: view.x - moved.dx / view.scale, y: view.y - moved.dy / view.scale } : view;
   }
 
   zoom(...args: Parameters<Canvas['zoom']>): ReturnType<Canvas['zoom']> {
-    this.settle();
+    // Without a scale it only reads the view's scale, which a move leaves.
+    if (args[0]) this.settle();
     return super.zoom(...args);
   }
 
   scrollToElement(...args: Parameters<Canvas['scrollToElement']>): void {
     this.settle();
     super.scrollToElement(...args);
-  }
-
-  getAbsoluteBBox(...args: Parameters<Canvas['getAbsoluteBBox']>): ReturnType<Canvas['getAbsoluteBBox']> {
-    this.settle();
-    return super.getAbsoluteBBox(...args);
   }
 
   setRootElement(...args: Parameters<Canvas['setRootElement']>): ReturnType<Canvas['setRootElement']> {
@@ -105,13 +117,14 @@ export default class DeferredScrollCanvas extends Canvas {
   }
 
   // A drag of the canvas scrolls at each move of the pointer, and reads
-  // nothing else of the view in between.
+  // nothing else of the view in between. Without a delta the toolkit reads
+  // the view's matrix, which holds the move.
   scroll(delta?: ScrollDelta): ReturnType<Canvas['scroll']> {
     if (delta && this.moveCanvas()?.isActive()) {
       this.step({ dx: delta.dx ?? 0, dy: delta.dy ?? 0 });
       return undefined as unknown as ReturnType<Canvas['scroll']>;
     }
-    this.settle();
+    if (delta) this.settle();
     return super.scroll(delta);
   }
 
@@ -120,19 +133,19 @@ export default class DeferredScrollCanvas extends Canvas {
     if (!Number.isFinite(dx) || !Number.isFinite(dy) || (dx === 0 && dy === 0)) return;
     const reach = this.pending ? Math.max(Math.abs(this.pending.dx + dx), Math.abs(this.pending.dy + dy)) : 0;
     if (reach > VIEW_MARGIN) this.settle();
-    if (!this.pending) {
-      this.pending = { dx: 0, dy: 0 };
+    if (!this.stepping) {
+      this.stepping = true;
       // What closes or hides while the view changes does so now: a label
       // being edited is finished, a popup menu closes, overlays hide.
       this.bus.fire('canvas.viewbox.changing');
     }
-    this.pending.dx += dx;
-    this.pending.dy += dy;
-    this.translate(`translate(${this.pending.dx}px, ${this.pending.dy}px)`);
+    const moved = this.pending ?? { dx: 0, dy: 0 };
+    this.pending = { dx: moved.dx + dx, dy: moved.dy + dy };
+    this.translate();
     this.restartRest();
   }
 
-  /** Makes the pending steps the view's scroll. */
+  /** Makes the SVG's move the view's transform. */
   settle(): void {
     const pending = this.pending;
     if (!pending) return;
@@ -145,27 +158,41 @@ export default class DeferredScrollCanvas extends Canvas {
     return this.services.get<MoveCanvas>('moveCanvas', false);
   }
 
-  // A drag of the canvas scrolls when the pointer is released: a timer
-  // that ran out while the engine was busy would fire before the pointer's
-  // next move, and the drag would scroll, and lay the diagram out, at most
-  // moves.
+  // The steps of a drag rest when the pointer is released: a timer that
+  // ran out while the engine was busy would fire before the pointer's next
+  // move, and the overlays would be laid out again at most moves.
   private restartRest(): void {
     clearTimeout(this.timer);
-    this.timer = setTimeout(() => (this.moveCanvas()?.isActive() ? this.restartRest() : this.settle()), SCROLL_REST_MS);
+    this.timer = setTimeout(() => (this.moveCanvas()?.isActive() ? this.restartRest() : this.rest()), SCROLL_REST_MS);
+  }
+
+  // The steps rest: overlays, context pads and tooltips are placed anew over
+  // the view the move shows, as after the toolkit's own scroll.
+  private rest(): void {
+    this.timer = undefined;
+    this.stepping = false;
+    this.bus.fire('canvas.viewbox.changed', { viewbox: this.viewbox() });
   }
 
   private drop(): void {
     clearTimeout(this.timer);
     this.timer = undefined;
+    this.stepping = false;
     if (!this.pending) return;
     this.pending = null;
-    this.translate(AT_REST);
+    this.translate();
   }
 
-  private translate(transform: string): void {
-    canvasInternals(this)._svg.style.transform = transform;
+  /** How far the context pads' block is moved by CSS with the SVG. */
+  followedMove(): Step {
+    return this.pending ?? SAME_PLACE;
+  }
+
+  private translate(): void {
+    const moved = this.followedMove();
+    canvasInternals(this)._svg.style.transform = translation(moved);
     for (const node of this.getContainer().querySelectorAll<HTMLElement>(`:scope > ${FOLLOWING}`)) {
-      node.style.transform = transform === AT_REST ? '' : transform;
+      node.style.transform = this.pending ? translation(moved) : '';
     }
   }
 
@@ -182,7 +209,7 @@ export default class DeferredScrollCanvas extends Canvas {
       top: `${-VIEW_MARGIN}px`,
       width: `calc(100% + ${2 * VIEW_MARGIN}px)`,
       height: `calc(100% + ${2 * VIEW_MARGIN}px)`,
-      transform: AT_REST,
+      transform: translation(SAME_PLACE),
     });
     this.getContainer().style.overflow = 'clip';
     const margin = document.createElementNS(SVG_NS, 'g');
@@ -191,8 +218,9 @@ export default class DeferredScrollCanvas extends Canvas {
     viewport.replaceWith(margin);
     margin.append(viewport);
     // The toolkit reads the view's matrix as the viewport's CTM (in `scroll`
-    // and `_setZoom`), which now holds the margin's shift too. The viewport
-    // is the page's SVG group that this canvas made, not a toolkit object.
-    viewport.getCTM = () => ownMatrix(svg, viewport);
+    // and `_setZoom`): here the SVG's move and the viewport's transform,
+    // without the margin's shift. The viewport is the page's SVG group that
+    // this canvas made, not a toolkit object.
+    viewport.getCTM = () => ownMatrix(svg, viewport, this.pending);
   }
 }

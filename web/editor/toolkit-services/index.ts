@@ -17,6 +17,7 @@ import BulkDrawingGraphicsFactory from './BulkDrawingGraphicsFactory';
 import DataInputTargets from './DataInputTargets';
 import DeferredScrollCanvas from './DeferredScrollCanvas';
 import DeferredZoomScroll from './DeferredZoomScroll';
+import FollowingContextPad from './FollowingContextPad';
 import FiniteTextRenderer from './FiniteTextRenderer';
 import GuardedCommandStack from './GuardedCommandStack';
 import MemoOrderingProvider from './MemoOrderingProvider';
@@ -33,6 +34,7 @@ export default {
   bpmnUpdater: ['type', SemanticParentUpdater],
   canvas: ['type', DeferredScrollCanvas],
   commandStack: ['type', GuardedCommandStack],
+  contextPad: ['type', FollowingContextPad],
   dataInputAssociationBehavior: ['type', DataInputTargets],
   graphicsFactory: ['type', BulkDrawingGraphicsFactory],
   moddleCopy: ['type', PlainAttributeCopy],

@@ -10,6 +10,7 @@ import SubProcessPlaneBehavior from 'bpmn-js/lib/features/modeling/behavior/SubP
 import CommandStack from 'diagram-js/lib/command/CommandStack';
 import Canvas from 'diagram-js/lib/core/Canvas';
 import type EventBus from 'diagram-js/lib/core/EventBus';
+import ContextPad from 'diagram-js/lib/features/context-pad/ContextPad';
 import Overlays from 'diagram-js/lib/features/overlays/Overlays';
 import MultiSelectionOutline from 'diagram-js/lib/features/outline/MultiSelectionOutline';
 
@@ -34,6 +35,7 @@ const ROWS: Row[] = [
   [CommandStack, 'CommandStack', '_internalExecute', 'function', 'prototype'],
   [MultiSelectionOutline, 'MultiSelectionOutline', '_updateMultiSelectionOutline', 'function', 'prototype'],
   [Overlays, 'Overlays', '_getOverlayContainer', 'function', 'prototype'],
+  [ContextPad, 'ContextPad', '_getPosition', 'function', 'prototype'],
   [Canvas, 'Canvas', '_svg', 'value', 'instance'],
   [Canvas, 'Canvas', '_viewport', 'value', 'instance'],
   // The engine suites empty the canvas as the toolkit's own clear does.
@@ -78,6 +80,16 @@ export const outlineMethods = MultiSelectionOutline.prototype as unknown as {
 
 export const overlaysMethods = Overlays.prototype as unknown as {
   _getOverlayContainer(this: Overlays, element: unknown, raw?: boolean): unknown;
+};
+
+/** Where the toolkit puts a pad, from the canvas container's corner. */
+export interface PadPosition {
+  left: number;
+  top: number;
+}
+
+export const contextPadMethods = ContextPad.prototype as unknown as {
+  _getPosition(this: ContextPad, target: unknown): PadPosition;
 };
 
 export interface CanvasInternals {

@@ -164,9 +164,6 @@ function wheel(canvas: any, steps: number, deltaY = 40): void {
 const rested = () => new Promise((resolve) => setTimeout(resolve, SCROLL_REST_MS + 100));
 const topOf = (element: Element) => element.getBoundingClientRect().top;
 
-// A change of the view's transform has the engine lay every text out again;
-// the wheel's steps move the drawing on the screen and become one scroll of
-// the view, and whatever reads or changes the view first sees it scrolled.
 // A drag of the canvas with the pointer: a press on the canvas, moves of the
 // document's pointer, a release.
 function dragCanvas(editor: any, canvas: any, dy: number, release = true): () => void {
@@ -187,24 +184,24 @@ function dragCanvas(editor: any, canvas: any, dy: number, release = true): () =>
 
 // A change of the view's transform has the engine lay every text out again;
 // the wheel's steps and the moves of a drag of the canvas move the drawing
-// on the screen and become one scroll of the view, and whatever reads or
-// changes the view first sees it scrolled.
-test('steps of the wheel and drags of the canvas move the drawing at once and become the scroll of the view, which all that reads or changes the view sees', async () => {
+// on the screen, and whatever reads the view sees it moved. The move becomes
+// the view's transform only when the view is changed otherwise.
+test('steps of the wheel and drags of the canvas move the drawing at once, all that reads the view sees it moved, and the view is laid out again only when changed otherwise', async () => {
   // [the steps, each 60 px up on the screen]
   const moves: [string, (editor: any, canvas: any) => void][] = [
     // The toolkit moves the view by three quarters of the wheel's delta.
     ['two steps of the wheel', (_editor, canvas) => wheel(canvas, 2)],
     ['a drag of the canvas', (editor, canvas) => dragCanvas(editor, canvas, -60)],
   ];
-  // [how the steps end, the end, how much further the view has moved]
-  const endings: [string, (canvas: any) => unknown, number][] = [
-    ['they rest', () => rested(), 0],
-    ['the view is read', (canvas) => canvas.viewbox(), 0],
-    ['the view is scrolled', (canvas) => canvas.scroll({ dx: 0, dy: -10 }), 10],
-    ['the view is zoomed', (canvas) => canvas.zoom(1, { x: 0, y: 0 }), 0],
+  // [how the steps end, the end, how much further the view has moved, whether the view's transform takes the move]
+  const endings: [string, (canvas: any) => unknown, number, boolean][] = [
+    ['they rest', () => rested(), 0, false],
+    ['the view is read', (canvas) => canvas.viewbox(), 0, false],
+    ['the view is scrolled', (canvas) => canvas.scroll({ dx: 0, dy: -10 }), 10, true],
+    ['the view is zoomed', (canvas) => canvas.zoom(1, { x: 0, y: 0 }), 0, true],
   ];
   for (const [made, move] of moves) {
-    for (const [ending, end, further] of endings) {
+    for (const [ending, end, further, transformed] of endings) {
       const editor = await openEditor({ xml: diagram([{ id: 'A' }, { id: 'B' }]) });
       const when = `${made}, once ${ending}`;
       try {
@@ -215,8 +212,8 @@ test('steps of the wheel and drags of the canvas move the drawing at once and be
         const { x, y } = canvas.viewbox();
         const top = topOf(editor.gfx('A'));
         const svg = canvas.getContainer().querySelector('svg')!;
-        const svgBox = () => JSON.stringify(svg.getBoundingClientRect());
-        const svgAtRest = svgBox();
+        const svgTop = () => svg.getBoundingClientRect().top;
+        const svgTopAtRest = svgTop();
         move(editor, canvas);
         truthy(near(topOf(editor.gfx('A')), top - 60), `A moved on the screen at once, ${made}: ${top} -> ${topOf(editor.gfx('A'))}`);
         equal(viewport.getAttribute('transform'), transform, `the view's transform during ${made}`);
@@ -224,7 +221,16 @@ test('steps of the wheel and drags of the canvas move the drawing at once and be
         const box = canvas.viewbox();
         truthy(near(box.x, x) && near(box.y, y + 60 + further), `the view scrolled, ${when}: ${y} -> ${box.y}`);
         truthy(near(topOf(editor.gfx('A')), top - 60 - further), `A where the view shows it, ${when}`);
-        equal(svgBox(), svgAtRest, `the SVG back in its place, ${when}`);
+        // Where the toolkit puts A on the screen, from the view it reads.
+        const placed = canvas.getContainer().getBoundingClientRect().top + (editor.element('A').y - box.y) * box.scale;
+        truthy(near(placed, topOf(editor.gfx('A'))), `the view read and the screen agree, ${when}: ${placed}, ${topOf(editor.gfx('A'))}`);
+        if (transformed) {
+          truthy(viewport.getAttribute('transform') !== transform, `the view's transform took the move, ${when}`);
+          truthy(near(svgTop(), svgTopAtRest), `the SVG back in its place, ${when}`);
+        } else {
+          equal(viewport.getAttribute('transform'), transform, `the view's transform, ${when}`);
+          truthy(near(svgTop(), svgTopAtRest - 60), `the SVG still moved, ${when}`);
+        }
       } finally {
         editor.close();
       }
@@ -232,7 +238,7 @@ test('steps of the wheel and drags of the canvas move the drawing at once and be
   }
 });
 
-test('a drag of the canvas scrolls the view when the pointer is released, however long it rests before', async () => {
+test('a drag of the canvas tells those who show things over the view once, when the pointer is released, however long it rests before, and leaves the view\'s transform', async () => {
   const editor = await openEditor({ xml: diagram([{ id: 'A' }]) });
   try {
     const canvas = editor.service('canvas');
@@ -240,14 +246,19 @@ test('a drag of the canvas scrolls the view when the pointer is released, howeve
     const viewport = canvas.getContainer().querySelector('.viewport')!;
     const transform = viewport.getAttribute('transform');
     const top = topOf(editor.gfx('A'));
+    const told: number[] = [];
+    editor.service('eventBus').on('canvas.viewbox.changed', ({ viewbox }: any) => told.push(viewbox.y));
+    const { y } = canvas.viewbox();
     const release = dragCanvas(editor, canvas, -60, false);
     await rested();
     await rested();
-    equal(viewport.getAttribute('transform'), transform, "the view's transform while the pointer is held");
+    equal(told, [], 'told while the pointer is held');
     truthy(near(topOf(editor.gfx('A')), top - 60), 'A where the drag moved it');
     release();
     await rested();
-    truthy(viewport.getAttribute('transform') !== transform && near(topOf(editor.gfx('A')), top - 60), 'scrolled once released, A where the drag left it');
+    truthy(told.length === 1 && near(told[0], y + 60), `told once released, of the moved view: ${told}`);
+    equal(viewport.getAttribute('transform'), transform, "the view's transform once released");
+    truthy(near(topOf(editor.gfx('A')), top - 60), 'A where the drag left it');
   } finally {
     editor.close();
   }
@@ -289,6 +300,13 @@ test('at a step of the wheel a label being edited is finished and the context pa
   try {
     const canvas = editor.service('canvas');
     canvas.zoom(1);
+    const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const padGap = () => topOf(canvas.getContainer().querySelector('.djs-context-pad.open')!) - topOf(editor.gfx('B'));
+    // Where the toolkit places B's pad with nothing moved.
+    editor.service('contextPad').open(editor.element('B'));
+    await frames();
+    const placed = padGap();
+    editor.service('contextPad').close();
     const directEditing = editor.service('directEditing');
     directEditing.activate(editor.element('A'));
     (editor.host.querySelector('.djs-direct-editing-content') as HTMLElement).innerText = 'New';
@@ -301,11 +319,19 @@ test('at a step of the wheel a label being edited is finished and the context pa
     const pad = canvas.getContainer().querySelector('.djs-context-pad.open')!;
     const gap = () => topOf(pad) - topOf(editor.gfx('B'));
     const before = gap();
+    // Opened while the drawing is moved by the first step.
+    truthy(near(before, placed), `the pad opened during the steps lies beside B as one opened at rest: ${placed} -> ${before}`);
     wheel(canvas, 3);
     truthy(near(gap(), before), `the pad keeps its place beside B while the wheel turns: ${before} -> ${gap()}`);
     await rested();
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     truthy(near(gap(), before), `and once the wheel has rested: ${before} -> ${gap()}`);
+    // The drawing is still moved by the first flick; a second one moves the pad from where it was placed.
+    wheel(canvas, 2);
+    truthy(near(gap(), before), `the pad keeps its place beside B while the wheel turns again: ${before} -> ${gap()}`);
+    await rested();
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    truthy(near(gap(), before), `and once it has rested again: ${before} -> ${gap()}`);
   } finally {
     editor.close();
   }
