@@ -44,6 +44,34 @@ describe('the guide draws its texts within their boxes', () => {
     await screen?.close();
   });
 
+  // The page takes its font stack without the families this machine lacks,
+  // which the engine would otherwise look for at every size: the texts must
+  // come out in the very font the whole stack gives them.
+  it('draws its texts in the font the whole font stack resolves to', async () => {
+    const found = await screen.session.execute(`
+      const full = '-apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
+      const taken = getComputedStyle(document.documentElement).getPropertyValue('--kiv-font-stack').trim();
+      const sample = 'KIV STROVO \u25ce Context \u25a1 Step \u2261 Rule \u25a3 Group \u270e Wg';
+      const widthIn = (family, font) => {
+        const span = document.createElement('span');
+        span.textContent = sample;
+        span.style.font = font;
+        span.style.fontFamily = family;
+        span.style.whiteSpace = 'pre';
+        span.style.position = 'absolute';
+        document.body.append(span);
+        const width = span.getBoundingClientRect().width;
+        span.remove();
+        return width;
+      };
+      const fonts = ['10px sans-serif', '12px sans-serif', '600 13px sans-serif', '800 76px sans-serif'];
+      return { taken, body: getComputedStyle(document.body).fontFamily,
+        widths: fonts.map((font) => [font, widthIn(full, font), widthIn(taken, font)]) };`);
+    assert.match(found.taken, /(^|, )sans-serif$/, `the stack the page took: ${found.taken}`);
+    assert.equal(found.body, found.taken, "the body's font family");
+    for (const [font, full, taken] of found.widths) assert.equal(taken, full, `the sample's width at ${font}`);
+  });
+
   it('on each of the five steps, the word mark whole on the first', async () => {
     const { session } = screen;
     for (let step = 1; step <= 5; step++) {

@@ -7,4 +7,5 @@ export { DEFAULT_DIAGRAM_NAME, newDiagramXml, WORKFLOW_META_DEFAULTS } from './t
 export * from './workflow-meta';
 export * from './properties';
 export * from './selection';
+export { pageFontStack } from './font-stack';
 export { kindLookupOver, taskKind, type KindLookup, type KindSource } from './kind-lookup';

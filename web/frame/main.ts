@@ -1,7 +1,11 @@
 import { mount } from 'svelte';
 import './app-shell/global.css';
+import { pageFontStack } from '../editor';
 import App from './App.svelte';
 import { failedRoute, routeFor } from './routes';
+
+// Before the first layout, which draws every text of the first screen.
+pageFontStack();
 
 const target = document.getElementById('app');
 if (!target) throw new Error('missing #app');

@@ -5,6 +5,7 @@ import type { Attrs } from 'bpmn-js/lib/draw/BpmnRenderer';
 import type { Element, Shape } from 'bpmn-js/lib/model/Types';
 import type EventBus from 'diagram-js/lib/core/EventBus';
 import BaseRenderer from 'diagram-js/lib/draw/BaseRenderer';
+import { pageFontStack } from '../../font-stack';
 import type { KindSource } from '../../kind-lookup';
 import './caption.css';
 import { canvasMeasure, NameFit, type MeasureText } from './name-fit';
@@ -25,9 +26,9 @@ const NAME_X = 21;
 export const ICON_NAME_GAP = 4;
 // Room kept free between the name and the task's right border.
 const NAME_END_GAP = 5;
-// The name's font, as the caption's style rule gives it.
-export const NAME_FONT = '10px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
-export const ICON_FONT = '12px -apple-system, BlinkMacSystemFont, "Segoe UI", sans-serif';
+// The name's and the icon's fonts, as the caption's style rules give them.
+export const nameFont = () => `10px ${pageFontStack()}`;
+export const iconFont = () => `12px ${pageFontStack()}`;
 
 // Icon and name are two text elements styled by one shared rule. One text
 // element holding both as tspans of different sizes lays out no faster, and
@@ -70,8 +71,8 @@ export default class KindTaskRenderer extends BaseRenderer {
     eventBus: EventBus,
     bpmnRenderer: BpmnRenderer,
     kinds: KindSource,
-    measure: MeasureText = canvasMeasure(NAME_FONT),
-    measureIcon: MeasureText = canvasMeasure(ICON_FONT),
+    measure: MeasureText = canvasMeasure(nameFont()),
+    measureIcon: MeasureText = canvasMeasure(iconFont()),
   ) {
     super(eventBus, BEFORE_BPMN_RENDERER);
     this.bpmnRenderer = bpmnRenderer;

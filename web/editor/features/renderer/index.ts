@@ -1,7 +1,7 @@
 import ToolkitDrawModule from 'bpmn-js/lib/draw';
 import KindTaskRenderer from './KindTaskRenderer';
 
-export { CAPTION_CLASS, ICON_FONT, ICON_MARK, ICON_NAME_GAP, LABEL_MARK, NAME_FONT } from './KindTaskRenderer';
+export { CAPTION_CLASS, iconFont, ICON_MARK, ICON_NAME_GAP, LABEL_MARK, nameFont } from './KindTaskRenderer';
 export { canvasMeasure, NameFit, type MeasureText } from './name-fit';
 export { FALLBACK_LOOK, taskLook, type TaskLook } from './task-look';
 export { KindTaskRenderer };
